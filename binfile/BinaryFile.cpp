@@ -1,0 +1,140 @@
+#include "binfile/BinaryFile.hpp"
+
+#include <memory>
+
+BinaryFile::~BinaryFile() {
+  if (handle_ != nullptr) {
+    std::fclose(handle_);
+  }
+}
+
+void BinaryFile::Open(const String& name, const char* mode) {
+  if (handle_ != nullptr) {
+    status_ = FileAlreadyOpen;
+    return;
+  }
+  handle_ = std::fopen(name.CStr(), mode);
+  status_ = handle_ != nullptr ? FileOk : FileOpenError;
+}
+
+void BinaryFile::OpenRead(const String& name) { Open(name, "rb"); }
+
+void BinaryFile::OpenWrite(const String& name) { Open(name, "wb+"); }
+
+void BinaryFile::Close() {
+  if (handle_ == nullptr) {
+    status_ = FileOpenError;
+    return;
+  }
+  status_ = std::fclose(handle_) == 0 ? FileOk : FileOpenError;
+  handle_ = nullptr;
+}
+
+void BinaryFile::Skip(std::int32_t offset) {
+  const bool moved = handle_ != nullptr && fseeko(handle_, offset, SEEK_CUR) == 0;
+  status_ = moved ? FileOk : FileSeekError;
+}
+
+std::uint16_t BinaryFile::ReadWord() {
+  const std::uint8_t b0 = ReadByte();
+  const std::uint8_t b1 = ReadByte();
+  return static_cast<std::uint16_t>(static_cast<unsigned>(b0) | static_cast<unsigned>(b1) << 8);
+}
+
+std::uint32_t BinaryFile::ReadDWord() {
+  const std::uint8_t b0 = ReadByte();
+  const std::uint8_t b1 = ReadByte();
+  const std::uint8_t b2 = ReadByte();
+  const std::uint8_t b3 = ReadByte();
+  return static_cast<std::uint32_t>(b0) | static_cast<std::uint32_t>(b1) << 8 |
+         static_cast<std::uint32_t>(b2) << 16 | static_cast<std::uint32_t>(b3) << 24;
+}
+
+void BinaryFile::ResetBits() {
+  bitMask_ = 0;
+  bitBuffer_ = 0;
+}
+
+int BinaryFile::ReadBit() {
+  if (bitMask_ == 0) {
+    bitMask_ = 0x80;
+    bitBuffer_ = ReadByte();
+  }
+  const int bit = (bitBuffer_ & bitMask_) != 0 ? 1 : 0;
+  bitMask_ = static_cast<std::uint8_t>(bitMask_ >> 1);
+  return bit;
+}
+
+std::uint32_t BinaryFile::ReadUBits(int n) {
+  std::uint32_t value = 0;
+  for (int i = 0; i < n; ++i) {
+    value = value << 1 | static_cast<std::uint32_t>(ReadBit());
+  }
+  return value;
+}
+
+std::int32_t BinaryFile::ReadSBits(int n) {
+  if (n <= 0) {
+    return 0;
+  }
+  // Bits that differ from the sign are collected, then complemented for a
+  // negative field: that extends the sign without a shift of a signed value.
+  const int sign = ReadBit();
+  std::uint32_t value = 0;
+  for (int i = 1; i < n; ++i) {
+    value = value << 1 | static_cast<std::uint32_t>(ReadBit() != sign ? 1 : 0);
+  }
+  if (sign == 1) {
+    value = ~value;
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+void BinaryFile::ReadRect(std::int32_t& xmin, std::int32_t& ymin, std::int32_t& xmax,
+                          std::int32_t& ymax) {
+  ResetBits();
+  const int nbits = static_cast<int>(ReadUBits(5));
+  // The record stores Xmin, Xmax, Ymin, Ymax.
+  xmin = ReadSBits(nbits);
+  xmax = ReadSBits(nbits);
+  ymin = ReadSBits(nbits);
+  ymax = ReadSBits(nbits);
+}
+
+void BinaryFile::ReadTagHeader(std::uint32_t& code, std::uint32_t& length) {
+  const std::uint16_t word = ReadWord();
+  code = static_cast<std::uint32_t>(word >> 6);
+  length = static_cast<std::uint32_t>(word & 0x3F);
+  if (length == 0x3F) {
+    length = ReadDWord();
+  }
+}
+
+String BinaryFile::ReadChars(int n) {
+  if (n <= 0) {
+    return String();
+  }
+  const std::unique_ptr<char[]> text(new char[static_cast<unsigned>(n) + 1]);
+  std::size_t length = 0;
+  for (int i = 0; i < n; ++i) {
+    const std::uint8_t b = ReadByte();
+    if (b != 0) {
+      text[length++] = static_cast<char>(b);
+    }
+  }
+  text[length] = '\0';
+  return String(text.get());
+}
+
+void BinaryFile::ReadBytes(std::uint8_t* buffer, std::uint32_t n) {
+  for (std::uint32_t i = 0; i < n; ++i) {
+    buffer[i] = ReadByte();
+  }
+}
+
+void BinaryFile::WriteWord(std::uint16_t v) {
+  const auto lo = static_cast<std::uint8_t>(v & 0xFF);
+  const auto hi = static_cast<std::uint8_t>(v >> 8);
+  WriteByte(lo);
+  WriteByte(hi);
+}

@@ -1,0 +1,17 @@
+// The program's entry: banner, argument, header report, then the tag walk.
+#ifndef ZORBX_EXTRACTOR_ENTRY_HPP
+#define ZORBX_EXTRACTOR_ENTRY_HPP
+
+#include <cstdio>
+
+// Exit statuses of a run.
+enum ExitStatus : int {
+  ExitOk = 0,
+  ExitFailure = 1,  // the movie could not be opened or is no uncompressed movie
+  ExitUsage = 2,    // not exactly one argument
+};
+
+// Runs the program on its command line, printing every message to `out`.
+int RunZorbx(int argc, const char* const argv[], std::FILE* out);
+
+#endif  // ZORBX_EXTRACTOR_ENTRY_HPP

@@ -1,0 +1,82 @@
+// Builds SWF movies byte by byte for the tests, so that no test carries a
+// binary blob. Multi-byte values are written little-endian, as the format is.
+#ifndef ZORBX_TESTS_SUPPORT_SWFBUILDER_HPP
+#define ZORBX_TESTS_SUPPORT_SWFBUILDER_HPP
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace swftest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Tag codes as the tests write them.
+enum TagCode : std::uint16_t {
+  kEnd = 0,
+  kShowFrame = 1,
+  kDefineBits = 6,
+  kJpegTables = 8,
+  kSetBackgroundColor = 9,
+  kDefineBitsJpeg2 = 21,
+  kDefineBitsJpeg3 = 35,
+};
+
+Bytes Word(std::uint16_t v);
+Bytes DWord(std::uint32_t v);
+Bytes Text(const std::string& text);
+Bytes Concat(std::initializer_list<Bytes> parts);
+Bytes Repeat(std::uint8_t value, std::size_t count);
+
+// An SWF RECT in twips, with the fewest bits that hold all four values.
+Bytes Rect(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax);
+
+// A tag header alone: the short form for lengths up to 62, else the long one.
+Bytes TagHeader(std::uint16_t code, std::uint32_t length);
+// The long form whatever the length.
+Bytes LongTagHeader(std::uint16_t code, std::uint32_t length);
+
+// The body of an image tag: the character id, then its data.
+Bytes ImageBody(std::uint16_t id, const Bytes& data);
+
+class SwfBuilder {
+ public:
+  SwfBuilder& Signature(const std::string& signature);
+  SwfBuilder& Version(std::uint8_t version);
+  // The header's file length; by default the length of the built movie.
+  SwfBuilder& FileLength(std::uint32_t length);
+  // The frame area in pixels (stored in twips, 20 to the pixel).
+  SwfBuilder& FrameArea(std::int32_t xmin, std::int32_t ymin, std::int32_t xmax, std::int32_t ymax);
+  // The frame area as raw RECT bytes.
+  SwfBuilder& FrameRect(const Bytes& rect);
+  SwfBuilder& FrameRate(std::uint8_t fraction, std::uint8_t whole);
+  SwfBuilder& FrameCount(std::uint16_t count);
+
+  // A tag with the header form that fits its length.
+  SwfBuilder& Tag(std::uint16_t code, const Bytes& body);
+  SwfBuilder& LongTag(std::uint16_t code, const Bytes& body);
+  SwfBuilder& Raw(const Bytes& bytes);
+  SwfBuilder& End();
+
+  Bytes Build() const;
+  // The size of the header as built, that is the offset of the first tag.
+  std::size_t HeaderSize() const;
+
+ private:
+  Bytes HeaderBytes(std::uint32_t fileLength) const;
+
+  std::string signature_ = "FWS";
+  std::uint8_t version_ = 6;
+  bool fileLengthSet_ = false;
+  std::uint32_t fileLength_ = 0;
+  Bytes rect_ = Rect(0, 550 * 20, 0, 400 * 20);
+  std::uint8_t rateFraction_ = 0;
+  std::uint8_t rate_ = 12;
+  std::uint16_t frameCount_ = 1;
+  Bytes tags_;
+};
+
+}  // namespace swftest
+
+#endif  // ZORBX_TESTS_SUPPORT_SWFBUILDER_HPP

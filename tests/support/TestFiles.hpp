@@ -1,0 +1,47 @@
+// Temporary folders, whole-file reads and writes, and runs of the built program.
+#ifndef ZORBX_TESTS_SUPPORT_TESTFILES_HPP
+#define ZORBX_TESTS_SUPPORT_TESTFILES_HPP
+
+#include <string>
+#include <vector>
+
+#include "tests/support/SwfBuilder.hpp"
+
+namespace swftest {
+
+// A fresh folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // `name` inside the folder.
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // The names of the files in the folder, sorted.
+  std::vector<std::string> Files() const;
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const Bytes& bytes);
+Bytes ReadFile(const std::string& path);
+bool FileExists(const std::string& path);
+
+struct RunResult {
+  int exitStatus = -1;  // -1 when the program did not end by itself
+  std::string output;   // its standard output
+};
+
+// Runs the built zorbx in `directory` with the given arguments.
+RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::string>& arguments);
+
+// The lines that every run prints first.
+std::string BannerText();
+
+}  // namespace swftest
+
+#endif  // ZORBX_TESTS_SUPPORT_TESTFILES_HPP
