@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "binfile/BinaryFile.hpp"
+#include "extractor/TagWalk.hpp"
 #include "strlib/String.hpp"
 
 namespace {
@@ -64,6 +65,5 @@ int RunZorbx(int argc, const char* const argv[], std::FILE* out) {
     return ExitFailure;
   }
   PrintHeaderReport(input, name, signature, out);
-  static_cast<void>(baseName);
-  return ExitOk;
+  return WalkTags(input, baseName, out) ? ExitOk : ExitFailure;
 }

@@ -7,7 +7,7 @@
 // Exit statuses of a run.
 enum ExitStatus : int {
   ExitOk = 0,
-  ExitFailure = 1,  // the movie could not be opened or is no uncompressed movie
+  ExitFailure = 1,  // the movie could not be opened or read, or an image not written
   ExitUsage = 2,    // not exactly one argument
 };
 

@@ -1,0 +1,35 @@
+#include "extractor/TagData.hpp"
+
+#include <limits>
+
+void SkipForward(BinaryFile& input, std::uint32_t count) {
+  constexpr std::uint32_t kLargestStep = std::numeric_limits<std::int32_t>::max();
+  while (count > 0) {
+    const std::uint32_t step = count < kLargestStep ? count : kLargestStep;
+    input.Skip(static_cast<std::int32_t>(step));
+    count -= step;
+  }
+}
+
+bool TagData::NextWord(std::uint16_t& word) {
+  std::uint8_t lo = 0;
+  std::uint8_t hi = 0;
+  if (!Next(lo) || !Next(hi)) {
+    return false;
+  }
+  word = static_cast<std::uint16_t>(static_cast<unsigned>(lo) | static_cast<unsigned>(hi) << 8);
+  return true;
+}
+
+void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
+  std::uint8_t b = 0;
+  for (std::uint32_t i = 0; i < count && Next(b); ++i) {
+    output.WriteByte(b);
+  }
+}
+
+void TagData::Skip(std::uint32_t count) {
+  const std::uint32_t step = count < remaining_ ? count : remaining_;
+  SkipForward(input_, step);
+  remaining_ -= step;
+}

@@ -1,0 +1,16 @@
+// The walk over a movie's tags: prints a line for every image and tables
+// tag and writes the DefineBits and DefineBitsJPEG2 images beside the movie.
+#ifndef ZORBX_EXTRACTOR_TAGWALK_HPP
+#define ZORBX_EXTRACTOR_TAGWALK_HPP
+
+#include <cstdio>
+
+#include "binfile/BinaryFile.hpp"
+#include "strlib/String.hpp"
+
+// `input` stands at the first tag. Images go to files named `baseName`, the
+// character id and ".jpg". Ends after the End tag or at the end of the input.
+// False when an image file could not be created or written.
+bool WalkTags(BinaryFile& input, const String& baseName, std::FILE* out);
+
+#endif  // ZORBX_EXTRACTOR_TAGWALK_HPP
