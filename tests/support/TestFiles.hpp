@@ -34,6 +34,7 @@ bool FileExists(const std::string& path);
 struct RunResult {
   int exitStatus = -1;  // -1 when the program did not end by itself
   std::string output;   // its standard output
+  long peakKib = 0;     // its peak resident memory
 };
 
 // Runs the built zorbx in `directory` with the given arguments.
