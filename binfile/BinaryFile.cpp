@@ -1,6 +1,24 @@
 #include "binfile/BinaryFile.hpp"
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <string>
+
+namespace {
+
+// What a failed Tell() gives; the status tells it from a real position.
+constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
+
+// Where off_t is 32-bit, the upper half of the 32-bit positions cannot be set.
+bool FitsOffset(std::uint32_t position) {
+  return static_cast<std::uintmax_t>(position) <=
+         static_cast<std::uintmax_t>(std::numeric_limits<off_t>::max());
+}
+
+}  // namespace
 
 BinaryFile::~BinaryFile() {
   if (handle_ != nullptr) {
@@ -21,6 +39,8 @@ void BinaryFile::OpenRead(const String& name) { Open(name, "rb"); }
 
 void BinaryFile::OpenWrite(const String& name) { Open(name, "wb+"); }
 
+void BinaryFile::OpenAppend(const String& name) { Open(name, "ab+"); }
+
 void BinaryFile::Close() {
   if (handle_ == nullptr) {
     status_ = FileOpenError;
@@ -33,6 +53,39 @@ void BinaryFile::Close() {
 void BinaryFile::Skip(std::int32_t offset) {
   const bool moved = handle_ != nullptr && fseeko(handle_, offset, SEEK_CUR) == 0;
   status_ = moved ? FileOk : FileSeekError;
+}
+
+std::uint32_t BinaryFile::Tell() {
+  const off_t position = handle_ != nullptr ? ftello(handle_) : -1;
+  if (position < 0 || static_cast<std::uintmax_t>(position) > kNoPosition) {
+    status_ = FileSeekError;
+    return kNoPosition;
+  }
+  status_ = FileOk;
+  return static_cast<std::uint32_t>(position);
+}
+
+void BinaryFile::SetPos(std::uint32_t position) {
+  const bool moved = handle_ != nullptr && FitsOffset(position) &&
+                     fseeko(handle_, static_cast<off_t>(position), SEEK_SET) == 0;
+  status_ = moved ? FileOk : FileSeekError;
+}
+
+std::uint32_t BinaryFile::Size() {
+  if (handle_ == nullptr) {
+    status_ = FileSeekError;
+    return kNoPosition;
+  }
+  // The start is kept at full width so that a position past 32 bits is still
+  // restored, and a length that does not fit keeps its FileSeekError even
+  // though the return itself succeeds.
+  const off_t start = ftello(handle_);
+  const bool atEnd = fseeko(handle_, 0, SEEK_END) == 0;
+  const std::uint32_t size = atEnd ? Tell() : kNoPosition;
+  const bool measured = atEnd && status_ == FileOk;
+  const bool back = start >= 0 && fseeko(handle_, start, SEEK_SET) == 0;
+  status_ = measured && back ? FileOk : FileSeekError;
+  return size;
 }
 
 std::uint16_t BinaryFile::ReadWord() {
@@ -48,6 +101,12 @@ std::uint32_t BinaryFile::ReadDWord() {
   const std::uint8_t b3 = ReadByte();
   return static_cast<std::uint32_t>(b0) | static_cast<std::uint32_t>(b1) << 8 |
          static_cast<std::uint32_t>(b2) << 16 | static_cast<std::uint32_t>(b3) << 24;
+}
+
+void BinaryFile::ReadRGB(std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) {
+  red = ReadByte();
+  green = ReadByte();
+  blue = ReadByte();
 }
 
 void BinaryFile::ResetBits() {
@@ -126,9 +185,31 @@ String BinaryFile::ReadChars(int n) {
   return String(text.get());
 }
 
+String BinaryFile::ReadZString() {
+  // Collected first: appending to a String would copy the text for every byte.
+  std::string text;
+  std::uint8_t c = ReadByte();
+  while (c != 0 && status_ == FileOk) {
+    text.push_back(static_cast<char>(c));
+    c = ReadByte();
+  }
+  return String(text.c_str());
+}
+
 void BinaryFile::ReadBytes(std::uint8_t* buffer, std::uint32_t n) {
   for (std::uint32_t i = 0; i < n; ++i) {
     buffer[i] = ReadByte();
+  }
+}
+
+void BinaryFile::CopyTo(const String& name, std::uint32_t n) {
+  BinaryFile copy;
+  copy.OpenWrite(name);
+  if (copy.Status() != FileOk) {
+    return;
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    copy.WriteByte(ReadByte());
   }
 }
 
@@ -137,4 +218,25 @@ void BinaryFile::WriteWord(std::uint16_t v) {
   const auto hi = static_cast<std::uint8_t>(v >> 8);
   WriteByte(lo);
   WriteByte(hi);
+}
+
+void BinaryFile::WriteDWord(std::uint32_t v) {
+  WriteByte(static_cast<std::uint8_t>(v & 0xFF));
+  WriteByte(static_cast<std::uint8_t>(v >> 8 & 0xFF));
+  WriteByte(static_cast<std::uint8_t>(v >> 16 & 0xFF));
+  WriteByte(static_cast<std::uint8_t>(v >> 24));
+}
+
+void BinaryFile::WriteRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+  WriteByte(red);
+  WriteByte(green);
+  WriteByte(blue);
+}
+
+String BinaryFile::ForceExtension(const String& name, const String& ext) {
+  const String dotted = String(".") + ext;
+  if (Right(LCase(name), 4) == LCase(dotted)) {
+    return name;
+  }
+  return name + dotted;
 }

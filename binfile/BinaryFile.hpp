@@ -1,7 +1,7 @@
 // Byte, integer and SWF bit-field access to one file at a time. Every step
 // keeps its outcome in Status(); nothing throws or prints. A failed byte read
 // gives 0xFF and reads built on it go on, so the end of a file reads as 0xFF
-// bytes.
+// bytes. Positions and sizes are 32-bit; one that does not fit is an error.
 #ifndef ZORBX_BINFILE_BINARYFILE_HPP
 #define ZORBX_BINFILE_BINARYFILE_HPP
 
@@ -30,16 +30,28 @@ class BinaryFile {
   // On an open object each open leaves that file as it is, with FileAlreadyOpen.
   void OpenRead(const String& name);   // an existing file, read only
   void OpenWrite(const String& name);  // created or emptied, read and write
+  // Created when missing, contents kept; bytes written go to the end.
+  void OpenAppend(const String& name);
   // Closed afterwards in every case; FileOpenError when nothing was open.
   void Close();
   FileStatus Status() const { return status_; }
 
   // Relative to the current position; negative moves back.
   void Skip(std::int32_t offset);
+  // 0xFFFFFFFF with FileSeekError when closed or past 0xFFFFFFFF.
+  // Tell() == 2 after two ReadByte() calls on a new file
+  std::uint32_t Tell();
+  // Any position, also past the end, where the next read then fails.
+  void SetPos(std::uint32_t position);
+  // Keeps the position and the bit reader; 0xFFFFFFFF with FileSeekError when
+  // the length does not fit. Size() == 100 for a file of 100 bytes
+  std::uint32_t Size();
 
   std::uint8_t ReadByte();
   std::uint16_t ReadWord();
   std::uint32_t ReadDWord();
+  // Three bytes in that order; 0xFF for each past the end.
+  void ReadRGB(std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue);
 
   // Empties the bit reader: the next bit read starts on a fresh byte.
   void ResetBits();
@@ -56,10 +68,23 @@ class BinaryFile {
 
   // Consumes exactly n bytes; zero bytes add nothing to the text.
   String ReadChars(int n);
+  // Consumes the zero byte too; stops at the end of the file with FileReadError.
+  // ReadZString() == "AB" on 'A' 'B' 0 'C', and ReadByte() then gives 'C'
+  String ReadZString();
   void ReadBytes(std::uint8_t* buffer, std::uint32_t n);
+  // n bytes from here into a new or emptied file; bytes past the end go as 0xFF.
+  // Status of the last byte read; unchanged when n is 0 or `name` cannot be made.
+  void CopyTo(const String& name, std::uint32_t n);
 
   void WriteByte(std::uint8_t b);
   void WriteWord(std::uint16_t v);
+  void WriteDWord(std::uint32_t v);  // least significant byte first
+  void WriteRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+
+  // Adds "." and `ext` unless the last four characters of `name` already are
+  // that, ASCII case ignored. ForceExtension("movie", "swf") == "movie.swf",
+  // ForceExtension("MOVIE.SWF", "swf") == "MOVIE.SWF", ForceExtension("x.c", "c") == "x.c.c"
+  static String ForceExtension(const String& name, const String& ext);
 
  private:
   void Open(const String& name, const char* mode);
