@@ -78,11 +78,11 @@ Bytes TagHeader(std::uint16_t code, std::uint32_t length) {
   if (length >= 63) {
     return LongTagHeader(code, length);
   }
-  return Word(static_cast<std::uint16_t>(code << 6 | length));
+  return Word(static_cast<std::uint16_t>(static_cast<std::uint32_t>(code) << 6 | length));
 }
 
 Bytes LongTagHeader(std::uint16_t code, std::uint32_t length) {
-  return Concat({Word(static_cast<std::uint16_t>(code << 6 | 0x3F)), DWord(length)});
+  return Concat({Word(static_cast<std::uint16_t>(static_cast<std::uint32_t>(code) << 6 | 0x3F)), DWord(length)});
 }
 
 Bytes ImageBody(std::uint16_t id, const Bytes& data) { return Concat({Word(id), data}); }
