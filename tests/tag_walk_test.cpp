@@ -1,9 +1,8 @@
 // Runs the built program on movies made in the test and checks the lines of
 // the tag walk and the bytes of every file written.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -29,11 +28,10 @@ const Bytes kTables = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB, 0xFF, 0xD
 // kTables less its end-of-image marker: what a JPEGTables tag keeps.
 const Bytes kKeptTables = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB};
 // An image stream: start-of-image, a frame header, a scan with data, end-of-image.
-const Bytes kImage = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF, 0xDA,
-                      0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
+const Bytes kImage = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF,
+                      0xDA, 0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
 // kImage less its start-of-image marker.
-const Bytes kImageBody = {0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF, 0xDA, 0x00,
-                          0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
+const Bytes kImageBody = {0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF, 0xDA, 0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
 
 // What the program printed after the banner and the header report.
 std::string WalkLines(const std::string& output) {
@@ -48,18 +46,20 @@ struct Walk {
   long peakKib = 0;
 };
 
+// Stores `movie` as movie.swf in `dir` and runs the program on it.
+Walk RunMovie(const TempDir& dir, const Bytes& movie) {
+  WriteFile(dir / "movie.swf", movie);
+  const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
+  Walk walk;
+  walk.exitStatus = run.exitStatus;
+  walk.peakKib = run.peakKib;
+  walk.lines = WalkLines(run.output);
+  return walk;
+}
+
 class TagWalkTest : public ::testing::Test {
  protected:
-  // Stores `movie` as movie.swf and runs the program on it.
-  Walk Run(const Bytes& movie) {
-    WriteFile(dir_ / "movie.swf", movie);
-    const auto run = swftest::RunZorbxProgram(dir_.Path(), {"movie"});
-    Walk walk;
-    walk.exitStatus = run.exitStatus;
-    walk.peakKib = run.peakKib;
-    walk.lines = WalkLines(run.output);
-    return walk;
-  }
+  Walk Run(const Bytes& movie) { return RunMovie(dir_, movie); }
   Bytes File(const std::string& name) const { return ReadFile(dir_ / name); }
   std::vector<std::string> Files() const { return dir_.Files(); }
 
@@ -134,27 +134,30 @@ TEST_F(TagWalkTest, DefineBitsOfEachLength) {
       {"length 1: no id", {0x01}, "", false, {}},
       {"length 2: id only", {0x05, 0x00}, "DefineBits -> movie5.jpg\n", true, kKeptTables},
       {"length 3", {0x05, 0x00, 0xFF}, "DefineBits -> movie5.jpg\n", true, kKeptTables},
-      {"length 4: id and marker", {0x05, 0x00, 0xFF, 0xD8}, "DefineBits -> movie5.jpg\n", true,
-       kKeptTables},
-      {"length 5", {0x05, 0x00, 0xFF, 0xD8, 0x99}, "DefineBits -> movie5.jpg\n", true,
+      {"length 4: id and marker", {0x05, 0x00, 0xFF, 0xD8}, "DefineBits -> movie5.jpg\n", true, kKeptTables},
+      {"length 5",
+       {0x05, 0x00, 0xFF, 0xD8, 0x99},
+       "DefineBits -> movie5.jpg\n",
+       true,
        Concat({kKeptTables, {0x99}})},
-      {"highest id", {0xFF, 0xFF, 0xFF, 0xD8, 0x99}, "DefineBits -> movie65535.jpg\n", true,
+      {"highest id",
+       {0xFF, 0xFF, 0xFF, 0xD8, 0x99},
+       "DefineBits -> movie65535.jpg\n",
+       true,
        Concat({kKeptTables, {0x99}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    WriteFile(dir / "movie.swf", SwfBuilder()
-                                     .Tag(kJpegTables, kTables)
-                                     .Tag(kDefineBits, c.body)
-                                     .Tag(kDefineBitsJpeg3, ImageBody(9, {1, 2, 3}))
-                                     .End()
-                                     .Build());
-    const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
-    // The JPEGTables line comes first, the DefineBits3 line shows that the walk kept its step.
-    const std::string expected = "Jpeg Tables -> 10 bytes\n" + c.lines + "DefineBits3 -> movie9.jpg\n";
-    EXPECT_EQ(run.output.substr(run.output.size() - std::min(run.output.size(), expected.size())), expected);
-    EXPECT_EQ(run.exitStatus, 0);
+    const Walk walk = RunMovie(dir, SwfBuilder()
+                                        .Tag(kJpegTables, kTables)
+                                        .Tag(kDefineBits, c.body)
+                                        .Tag(kDefineBitsJpeg3, ImageBody(9, {1, 2, 3}))
+                                        .End()
+                                        .Build());
+    // The DefineBits3 line shows that the walk kept its step.
+    EXPECT_EQ(walk.lines, "Jpeg Tables -> 10 bytes\n" + c.lines + "DefineBits3 -> movie9.jpg\n");
+    EXPECT_EQ(walk.exitStatus, 0);
     const auto files = dir.Files();
     if (c.written) {
       ASSERT_EQ(files.size(), 2U);
@@ -178,17 +181,14 @@ TEST_F(TagWalkTest, ShortJpegTablesResetTheTables) {
   for (std::uint32_t length = 0; length < 4; ++length) {
     SCOPED_TRACE(length);
     TempDir dir;
-    WriteFile(dir / "movie.swf", SwfBuilder()
-                                     .Tag(kJpegTables, kTables)
-                                     .Tag(kJpegTables, Repeat(0xEE, length))
-                                     .Tag(kDefineBits, ImageBody(1, whole))
-                                     .End()
-                                     .Build());
-    const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
-    EXPECT_NE(run.output.find("Jpeg Tables -> 10 bytes\nJpeg Tables -> " + std::to_string(length) +
-                              " bytes\nDefineBits -> movie1.jpg\n"),
-              std::string::npos)
-        << run.output;
+    const Walk walk = RunMovie(dir, SwfBuilder()
+                                        .Tag(kJpegTables, kTables)
+                                        .Tag(kJpegTables, Repeat(0xEE, length))
+                                        .Tag(kDefineBits, ImageBody(1, whole))
+                                        .End()
+                                        .Build());
+    EXPECT_EQ(walk.lines, "Jpeg Tables -> 10 bytes\nJpeg Tables -> " + std::to_string(length) +
+                              " bytes\nDefineBits -> movie1.jpg\n");
     EXPECT_EQ(ReadFile(dir / "movie1.jpg"), whole);
   }
 }
@@ -204,11 +204,12 @@ TEST_F(TagWalkTest, JpegTablesOfFourBytesKeepTwo) {
 }
 
 TEST_F(TagWalkTest, DefineBitsJpeg3IsReportedOnly) {
-  const auto walk = Run(SwfBuilder()
-                            .Tag(kDefineBitsJpeg3, ImageBody(7, Concat({swftest::DWord(16), kImage, {0x78, 0x9C}})))
-                            .Tag(kDefineBits, ImageBody(8, kImage))
-                            .End()
-                            .Build());
+  const auto walk =
+      Run(SwfBuilder()
+              .Tag(kDefineBitsJpeg3, ImageBody(7, Concat({swftest::DWord(16), kImage, {0x78, 0x9C}})))
+              .Tag(kDefineBits, ImageBody(8, kImage))
+              .End()
+              .Build());
   EXPECT_EQ(walk.lines, "DefineBits3 -> movie7.jpg\nDefineBits -> movie8.jpg\n");
   EXPECT_EQ(Files(), (std::vector<std::string>{"movie.swf", "movie8.jpg"}));
 }
@@ -218,10 +219,9 @@ TEST_F(TagWalkTest, ImageTagsTooShortForAnIdArePassedOver) {
     for (const Bytes& body : {Bytes{}, Bytes{0x03}}) {
       SCOPED_TRACE(std::to_string(code) + " of length " + std::to_string(body.size()));
       TempDir dir;
-      WriteFile(dir / "movie.swf",
-                SwfBuilder().Tag(code, body).Tag(kDefineBitsJpeg3, ImageBody(2, {})).End().Build());
-      const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
-      EXPECT_EQ(WalkLines(run.output), "DefineBits3 -> movie2.jpg\n");
+      const Walk walk =
+          RunMovie(dir, SwfBuilder().Tag(code, body).Tag(kDefineBitsJpeg3, ImageBody(2, {})).End().Build());
+      EXPECT_EQ(walk.lines, "DefineBits3 -> movie2.jpg\n");
       EXPECT_EQ(dir.Files(), std::vector<std::string>{"movie.swf"});
     }
   }
@@ -293,10 +293,9 @@ TEST_F(TagWalkTest, MissingEndTagEndsTheWalkAtTheEndOfTheInput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    WriteFile(dir / "movie.swf", SwfBuilder().Raw(c.tags).Build());
-    const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
-    EXPECT_EQ(WalkLines(run.output), c.lines);
-    EXPECT_EQ(run.exitStatus, 0);
+    const Walk walk = RunMovie(dir, SwfBuilder().Raw(c.tags).Build());
+    EXPECT_EQ(walk.lines, c.lines);
+    EXPECT_EQ(walk.exitStatus, 0);
   }
 }
 
@@ -323,12 +322,12 @@ TEST_F(TagWalkTest, HugeLengthsMoveForwardAndCopyOnlyWhatIsThere) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    WriteFile(dir / "movie.swf", SwfBuilder().Raw(Concat({LongTagHeader(c.code, c.length), held})).Build());
-    const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
-    EXPECT_EQ(WalkLines(run.output), c.lines);
-    EXPECT_EQ(run.exitStatus, 0);
+    const Walk walk =
+        RunMovie(dir, SwfBuilder().Raw(Concat({LongTagHeader(c.code, c.length), held})).Build());
+    EXPECT_EQ(walk.lines, c.lines);
+    EXPECT_EQ(walk.exitStatus, 0);
     // A buffer sized by the claimed length would take gigabytes.
-    EXPECT_LT(run.peakKib, 200 * 1024);
+    EXPECT_LT(walk.peakKib, 200 * 1024);
     if (c.code == kDefineBits) {
       EXPECT_EQ(ReadFile(dir / "movie1.jpg"), Concat({{0xFF, 0xD8}, kImageBody}));
     } else if (c.code == kDefineBitsJpeg2) {
@@ -349,9 +348,8 @@ TEST_F(TagWalkTest, HugeSkipDoesNotMoveBack) {
 
 TEST_F(TagWalkTest, JpegTablesCutShortKeepWhatIsThere) {
   // The tables tag claims 100 bytes but the movie ends after 6.
-  const auto walk = Run(SwfBuilder()
-                            .Raw(Concat({TagHeader(kJpegTables, 100), {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x02}}))
-                            .Build());
+  const auto walk = Run(
+      SwfBuilder().Raw(Concat({TagHeader(kJpegTables, 100), {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x02}})).Build());
   EXPECT_EQ(walk.lines, "Jpeg Tables -> 100 bytes\nUnexpected end of file.\n");
 }
 
@@ -365,8 +363,7 @@ TEST_F(TagWalkTest, Jpeg2Layouts) {
     Bytes file;
   } cases[] = {
       {"tables then image", Concat({kTables, kImage}), Concat({kKeptTables, kImageBody})},
-      {"end and start marker, then a whole stream", Concat({{0xFF, 0xD9, 0xFF, 0xD8}, whole}),
-       whole},
+      {"end and start marker, then a whole stream", Concat({{0xFF, 0xD9, 0xFF, 0xD8}, whole}), whole},
       {"empty tables stream, then a whole stream", Concat({{0xFF, 0xD8, 0xFF, 0xD9}, whole}), whole},
       {"segment of length 2", Concat({{0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x02, 0xFF, 0xD9}, kImage}),
        Concat({{0xFF, 0xD8, 0xFF, 0xFE, 0x00, 0x02}, kImageBody})},
@@ -376,11 +373,14 @@ TEST_F(TagWalkTest, Jpeg2Layouts) {
        {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9, 0xAB, 0xCD}},
       {"PNG data", png, png},
       {"GIF data", gif, gif},
-      {"segment length below 2", {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x01, 0xFF, 0xD9, 0xFF, 0xD8, 0x42},
+      {"segment length below 2",
+       {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x01, 0xFF, 0xD9, 0xFF, 0xD8, 0x42},
        {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x01, 0xFF, 0xD9, 0xFF, 0xD8, 0x42}},
-      {"segment longer than the tag", {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x40, 0x01, 0x02},
+      {"segment longer than the tag",
+       {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x40, 0x01, 0x02},
        {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x40, 0x01, 0x02}},
-      {"segment ending at the tag end", {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x01, 0x02},
+      {"segment ending at the tag end",
+       {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x01, 0x02},
        {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x01, 0x02}},
       {"marker without 0xFF", {0xFF, 0xD8, 0x12, 0xD9, 0xFF, 0xD8}, {0xFF, 0xD8, 0x12, 0xD9, 0xFF, 0xD8}},
       {"end marker last in the tag", Concat({kTables}), kTables},
@@ -393,14 +393,12 @@ TEST_F(TagWalkTest, Jpeg2Layouts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     TempDir dir;
-    WriteFile(dir / "movie.swf", SwfBuilder()
-                                     .Tag(kDefineBitsJpeg2, ImageBody(2, c.data))
-                                     .Tag(kDefineBitsJpeg3, ImageBody(3, {}))
-                                     .End()
-                                     .Build());
-    const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
-    EXPECT_EQ(WalkLines(run.output),
-              "DefineBits2 -> movie2.jpg\nDefineBits3 -> movie3.jpg\n");
+    const Walk walk = RunMovie(dir, SwfBuilder()
+                                        .Tag(kDefineBitsJpeg2, ImageBody(2, c.data))
+                                        .Tag(kDefineBitsJpeg3, ImageBody(3, {}))
+                                        .End()
+                                        .Build());
+    EXPECT_EQ(walk.lines, "DefineBits2 -> movie2.jpg\nDefineBits3 -> movie3.jpg\n");
     EXPECT_EQ(ReadFile(dir / "movie2.jpg"), c.file);
   }
 }
@@ -485,10 +483,9 @@ TEST_F(TagWalkTest, EveryCutEndsCleanly) {
   for (std::size_t cut = headerSize; cut < movie.size(); ++cut) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     TempDir dir;
-    WriteFile(dir / "movie.swf", Bytes(movie.begin(), movie.begin() + static_cast<long>(cut)));
-    const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
-    EXPECT_EQ(run.exitStatus, 0);
-    const std::string lines = WalkLines(run.output);
+    const Walk walk = RunMovie(dir, Bytes(movie.begin(), movie.begin() + static_cast<long>(cut)));
+    EXPECT_EQ(walk.exitStatus, 0);
+    const std::string lines = walk.lines;
     const std::string ending = "Unexpected end of file.\n";
     ASSERT_GE(lines.size(), ending.size());
     EXPECT_EQ(lines.substr(lines.size() - ending.size()), ending);
