@@ -9,6 +9,11 @@
 
 namespace {
 
+// Large enough that a movie and an image cost few system calls, and below the
+// size that malloc takes from the kernel, so that an object made for each
+// image reuses freed memory.
+constexpr std::size_t kBufferSize = 64 * 1024;
+
 // What a failed Tell() gives; the status tells it from a real position.
 constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
 
@@ -32,7 +37,16 @@ void BinaryFile::Open(const String& name, const char* mode) {
     return;
   }
   handle_ = std::fopen(name.CStr(), mode);
-  status_ = handle_ != nullptr ? FileOk : FileOpenError;
+  if (handle_ == nullptr) {
+    status_ = FileOpenError;
+    return;
+  }
+  if (!buffer_) {
+    buffer_.reset(new char[kBufferSize]);
+  }
+  // Where this fails the stream keeps its own buffer, which works as well.
+  std::setvbuf(handle_, buffer_.get(), _IOFBF, kBufferSize);
+  status_ = FileOk;
 }
 
 void BinaryFile::OpenRead(const String& name) { Open(name, "rb"); }

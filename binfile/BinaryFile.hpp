@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 
 #include "strlib/String.hpp"
 
@@ -90,6 +91,8 @@ class BinaryFile {
   void Open(const String& name, const char* mode);
 
   std::FILE* handle_ = nullptr;
+  // The stdio buffer, larger than the default; kept from open to open.
+  std::unique_ptr<char[]> buffer_;
   FileStatus status_ = FileOk;
   std::uint8_t bitMask_ = 0;
   std::uint8_t bitBuffer_ = 0;
@@ -102,13 +105,18 @@ inline std::uint8_t BinaryFile::ReadByte() {
     status_ = FileReadError;
     return 0xFF;
   }
-  status_ = FileOk;
+  if (status_ != FileOk) {
+    status_ = FileOk;
+  }
   return static_cast<std::uint8_t>(c);
 }
 
 inline void BinaryFile::WriteByte(std::uint8_t b) {
   const bool written = handle_ != nullptr && putc_unlocked(b, handle_) != EOF;
-  status_ = written ? FileOk : FileWriteError;
+  const FileStatus status = written ? FileOk : FileWriteError;
+  if (status_ != status) {
+    status_ = status;
+  }
 }
 
 #endif  // ZORBX_BINFILE_BINARYFILE_HPP

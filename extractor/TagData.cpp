@@ -3,6 +3,15 @@
 #include <limits>
 
 void SkipForward(BinaryFile& input, std::uint32_t count) {
+  // A seek costs a system call even inside the stdio buffer, as much as
+  // reading a few hundred bytes, so shorter distances are read through.
+  constexpr std::uint32_t kReadThrough = 512;
+  if (count <= kReadThrough) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      input.ReadByte();
+    }
+    return;
+  }
   constexpr std::uint32_t kLargestStep = std::numeric_limits<std::int32_t>::max();
   while (count > 0) {
     const std::uint32_t step = count < kLargestStep ? count : kLargestStep;
@@ -22,10 +31,19 @@ bool TagData::NextWord(std::uint16_t& word) {
 }
 
 void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
-  std::uint8_t b = 0;
-  for (std::uint32_t i = 0; i < count && Next(b); ++i) {
+  // The bound is taken once and the count kept in a local, so that the loop
+  // stores nothing per byte but what the two files need.
+  BinaryFile& input = input_;
+  const std::uint32_t n = count < remaining_ ? count : remaining_;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::uint8_t b = input.ReadByte();
+    if (input.Status() != FileOk) {
+      remaining_ = 0;  // the input has ended: nothing more of this tag exists
+      return;
+    }
     output.WriteByte(b);
   }
+  remaining_ -= n;
 }
 
 void TagData::Skip(std::uint32_t count) {
