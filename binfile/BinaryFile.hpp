@@ -105,18 +105,13 @@ inline std::uint8_t BinaryFile::ReadByte() {
     status_ = FileReadError;
     return 0xFF;
   }
-  if (status_ != FileOk) {
-    status_ = FileOk;
-  }
+  status_ = FileOk;
   return static_cast<std::uint8_t>(c);
 }
 
 inline void BinaryFile::WriteByte(std::uint8_t b) {
   const bool written = handle_ != nullptr && putc_unlocked(b, handle_) != EOF;
-  const FileStatus status = written ? FileOk : FileWriteError;
-  if (status_ != status) {
-    status_ = status;
-  }
+  status_ = written ? FileOk : FileWriteError;
 }
 
 #endif  // ZORBX_BINFILE_BINARYFILE_HPP
