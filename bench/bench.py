@@ -131,7 +131,8 @@ def main():
     parser.add_argument("--images", type=int, default=10000,
                         help="images in the small-images movie (default: 10000)")
     parser.add_argument("--runs", type=int, default=7, help="timed runs of each program (default: 7)")
-    parser.add_argument("--workdir", help="folder for the movies (default: a new temporary folder)")
+    parser.add_argument("--workdir",
+                        help="where to make the temporary folder for the movies (default: TMPDIR or /tmp)")
     args = parser.parse_args()
     if not (1 <= args.mb <= 4000 and 1 <= args.images <= 65535 and args.runs >= 1):
         parser.error("--mb must be 1 to 4000, --images 1 to 65535, --runs at least 1")
