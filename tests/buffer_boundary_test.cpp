@@ -130,12 +130,9 @@ class BufferBoundaryWalkTest : public ::testing::Test {
  protected:
   // Runs the program on `movie`; gives what it printed after the header report.
   std::string Run(const Bytes& movie) {
-    WriteFile(dir_ / "movie.swf", movie);
-    const auto run = swftest::RunZorbxProgram(dir_.Path(), {"movie"});
-    exitStatus_ = run.exitStatus;
-    const auto report = run.output.find("\nFrames    : ");
-    const auto end = report == std::string::npos ? report : run.output.find("\n\n", report);
-    return end == std::string::npos ? "<no header report>" : run.output.substr(end + 2);
+    const swftest::Walk walk = swftest::RunMovie(dir_, movie);
+    exitStatus_ = walk.exitStatus;
+    return walk.lines;
   }
   Bytes File(const std::string& name) const { return ReadFile(dir_ / name); }
 

@@ -21,6 +21,8 @@ using swftest::Repeat;
 using swftest::SwfBuilder;
 using swftest::TempDir;
 using swftest::WriteFile;
+using swftest::RunMovie;
+using swftest::Walk;
 using namespace swftest;  // tag codes
 
 // A small tables stream: start-of-image, one DQT segment, end-of-image.
@@ -32,30 +34,6 @@ const Bytes kImage = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF,
                       0xDA, 0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
 // kImage less its start-of-image marker.
 const Bytes kImageBody = {0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF, 0xDA, 0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
-
-// What the program printed after the banner and the header report.
-std::string WalkLines(const std::string& output) {
-  const auto report = output.find("\nFrames    : ");
-  const auto end = report == std::string::npos ? report : output.find("\n\n", report);
-  return end == std::string::npos ? "<no header report>" : output.substr(end + 2);
-}
-
-struct Walk {
-  std::string lines;  // what the program printed after the header report
-  int exitStatus = -1;
-  long peakKib = 0;
-};
-
-// Stores `movie` as movie.swf in `dir` and runs the program on it.
-Walk RunMovie(const TempDir& dir, const Bytes& movie) {
-  WriteFile(dir / "movie.swf", movie);
-  const auto run = swftest::RunZorbxProgram(dir.Path(), {"movie"});
-  Walk walk;
-  walk.exitStatus = run.exitStatus;
-  walk.peakKib = run.peakKib;
-  walk.lines = WalkLines(run.output);
-  return walk;
-}
 
 class TagWalkTest : public ::testing::Test {
  protected:

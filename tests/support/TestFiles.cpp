@@ -108,4 +108,20 @@ std::string BannerText() {
          "\n";
 }
 
+std::string WalkLines(const std::string& output) {
+  const auto report = output.find("\nFrames    : ");
+  const auto end = report == std::string::npos ? report : output.find("\n\n", report);
+  return end == std::string::npos ? "<no header report>" : output.substr(end + 2);
+}
+
+Walk RunMovie(const TempDir& dir, const Bytes& movie) {
+  WriteFile(dir / "movie.swf", movie);
+  const RunResult run = RunZorbxProgram(dir.Path(), {"movie"});
+  Walk walk;
+  walk.lines = WalkLines(run.output);
+  walk.exitStatus = run.exitStatus;
+  walk.peakKib = run.peakKib;
+  return walk;
+}
+
 }  // namespace swftest

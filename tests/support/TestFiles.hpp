@@ -43,6 +43,18 @@ RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::s
 // The lines that every run prints first.
 std::string BannerText();
 
+// What a run printed after the banner and the header report.
+std::string WalkLines(const std::string& output);
+
+struct Walk {
+  std::string lines;  // WalkLines of the output
+  int exitStatus = -1;
+  long peakKib = 0;
+};
+
+// Stores `movie` as movie.swf in `dir` and runs the program on it.
+Walk RunMovie(const TempDir& dir, const Bytes& movie);
+
 }  // namespace swftest
 
 #endif  // ZORBX_TESTS_SUPPORT_TESTFILES_HPP
