@@ -163,8 +163,7 @@ std::int32_t BinaryFile::ReadSBits(int n) {
   return static_cast<std::int32_t>(value);
 }
 
-void BinaryFile::ReadRect(std::int32_t& xmin, std::int32_t& ymin, std::int32_t& xmax,
-                          std::int32_t& ymax) {
+void BinaryFile::ReadRect(std::int32_t& xmin, std::int32_t& ymin, std::int32_t& xmax, std::int32_t& ymax) {
   ResetBits();
   const int nbits = static_cast<int>(ReadUBits(5));
   // The record stores Xmin, Xmax, Ymin, Ymax.

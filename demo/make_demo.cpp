@@ -23,8 +23,10 @@ Bytes OpaqueAlpha(std::size_t pixels) {
   }
   const std::uint32_t adler = b << 16 | a;
   const auto length = static_cast<std::uint16_t>(pixels);
-  return swftest::Concat({{0x78, 0x01, 0x01}, swftest::Word(length),
-                          swftest::Word(static_cast<std::uint16_t>(~length)), alpha,
+  return swftest::Concat({{0x78, 0x01, 0x01},
+                          swftest::Word(length),
+                          swftest::Word(static_cast<std::uint16_t>(~length)),
+                          alpha,
                           {static_cast<std::uint8_t>(adler >> 24), static_cast<std::uint8_t>(adler >> 16),
                            static_cast<std::uint8_t>(adler >> 8), static_cast<std::uint8_t>(adler)}});
 }
@@ -44,8 +46,8 @@ int main(int argc, char* argv[]) {
   const auto fourth = swftest::EncodeJpeg(swftest::TestPicture(120, 90, 4), 75);
   const auto fifth = swftest::EncodeJpeg(swftest::TestPicture(64, 64, 5), 90);
 
-  const Bytes jpeg3 = swftest::Concat(
-      {swftest::DWord(static_cast<std::uint32_t>(fifth.complete.size())), fifth.complete, OpaqueAlpha(64 * 64)});
+  const Bytes jpeg3 = swftest::Concat({swftest::DWord(static_cast<std::uint32_t>(fifth.complete.size())),
+                                       fifth.complete, OpaqueAlpha(64 * 64)});
   const Bytes movie =
       swftest::SwfBuilder()
           .Version(6)
@@ -57,7 +59,8 @@ int main(int argc, char* argv[]) {
           .Tag(swftest::kDefineBits, ImageBody(1, first.image))
           .Tag(swftest::kDefineBits, ImageBody(2, second.image))
           .Tag(swftest::kDefineBitsJpeg2, ImageBody(3, swftest::Concat({third.tables, third.image})))
-          .Tag(swftest::kDefineBitsJpeg2, ImageBody(4, swftest::Concat({{0xFF, 0xD9, 0xFF, 0xD8}, fourth.complete})))
+          .Tag(swftest::kDefineBitsJpeg2,
+               ImageBody(4, swftest::Concat({{0xFF, 0xD9, 0xFF, 0xD8}, fourth.complete})))
           .Tag(swftest::kDefineBitsJpeg3, ImageBody(5, jpeg3))
           .Tag(swftest::kShowFrame, {})
           .End()

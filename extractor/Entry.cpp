@@ -16,8 +16,7 @@ void PrintBanner(std::FILE* out) {
 
 // Reads the header fields in file order and prints them; nothing is checked,
 // so a header cut short prints the 0xFF bytes read at the end of the file.
-void PrintHeaderReport(BinaryFile& input, const String& name, const String& signature,
-                       std::FILE* out) {
+void PrintHeaderReport(BinaryFile& input, const String& name, const String& signature, std::FILE* out) {
   std::fprintf(out, "Filename  : %s\n", name.CStr());
   std::fprintf(out, "Signature : %s\n", signature.CStr());
   const std::uint8_t version = input.ReadByte();
@@ -29,8 +28,7 @@ void PrintHeaderReport(BinaryFile& input, const String& name, const String& sign
   std::int32_t xmax = 0;
   std::int32_t ymax = 0;
   input.ReadRect(xmin, ymin, xmax, ymax);
-  std::fprintf(out, "Area      : (%d,%d) - (%d,%d) pixels\n", xmin / 20, ymin / 20, xmax / 20,
-               ymax / 20);
+  std::fprintf(out, "Area      : (%d,%d) - (%d,%d) pixels\n", xmin / 20, ymin / 20, xmax / 20, ymax / 20);
   input.ReadByte();  // the frame rate's fraction is not shown
   const std::uint8_t rate = input.ReadByte();
   std::fprintf(out, "Frames/Sec: %d.0\n", rate);

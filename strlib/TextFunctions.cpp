@@ -37,9 +37,7 @@ String Repeat(const String& s, int count) {
   return String(buffer.get());
 }
 
-int InStr(const String& source, const String& sought) {
-  return TextFind(source.CStr(), sought.CStr());
-}
+int InStr(const String& source, const String& sought) { return TextFind(source.CStr(), sought.CStr()); }
 
 String Trim(const String& s) {
   const char* text = s.CStr();

@@ -1,11 +1,11 @@
 #include "tests/support/JpegStreams.hpp"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-
-#include <jpeglib.h>
 
 namespace swftest {
 
@@ -52,8 +52,8 @@ class MemoryDestination {
 
 void WriteScanlines(j_compress_ptr cinfo, const Picture& picture) {
   while (cinfo->next_scanline < cinfo->image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(
-        &picture.rgb[static_cast<std::size_t>(cinfo->next_scanline) * static_cast<std::size_t>(picture.width) * 3]);
+    JSAMPROW row = const_cast<JSAMPROW>(&picture.rgb[static_cast<std::size_t>(cinfo->next_scanline) *
+                                                     static_cast<std::size_t>(picture.width) * 3]);
     jpeg_write_scanlines(cinfo, &row, 1);
   }
 }

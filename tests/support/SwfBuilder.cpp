@@ -82,7 +82,8 @@ Bytes TagHeader(std::uint16_t code, std::uint32_t length) {
 }
 
 Bytes LongTagHeader(std::uint16_t code, std::uint32_t length) {
-  return Concat({Word(static_cast<std::uint16_t>(static_cast<std::uint32_t>(code) << 6 | 0x3F)), DWord(length)});
+  return Concat(
+      {Word(static_cast<std::uint16_t>(static_cast<std::uint32_t>(code) << 6 | 0x3F)), DWord(length)});
 }
 
 Bytes ImageBody(std::uint16_t id, const Bytes& data) { return Concat({Word(id), data}); }
@@ -141,8 +142,8 @@ SwfBuilder& SwfBuilder::Raw(const Bytes& bytes) {
 SwfBuilder& SwfBuilder::End() { return Raw(Word(0)); }
 
 Bytes SwfBuilder::HeaderBytes(std::uint32_t fileLength) const {
-  return Concat({Text(signature_), Bytes{version_}, DWord(fileLength), rect_,
-                 Bytes{rateFraction_, rate_}, Word(frameCount_)});
+  return Concat({Text(signature_), Bytes{version_}, DWord(fileLength), rect_, Bytes{rateFraction_, rate_},
+                 Word(frameCount_)});
 }
 
 std::size_t SwfBuilder::HeaderSize() const { return HeaderBytes(0).size(); }
