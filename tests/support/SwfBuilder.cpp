@@ -88,6 +88,10 @@ Bytes LongTagHeader(std::uint16_t code, std::uint32_t length) {
 
 Bytes ImageBody(std::uint16_t id, const Bytes& data) { return Concat({Word(id), data}); }
 
+const Bytes kTinyTables = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB, 0xFF, 0xD9};
+const Bytes kTinyImage = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF,
+                          0xDA, 0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
+
 SwfBuilder& SwfBuilder::Signature(const std::string& signature) {
   signature_ = signature;
   return *this;

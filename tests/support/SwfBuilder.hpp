@@ -40,6 +40,11 @@ Bytes LongTagHeader(std::uint16_t code, std::uint32_t length);
 // The body of an image tag: the character id, then its data.
 Bytes ImageBody(std::uint16_t id, const Bytes& data);
 
+// Tiny JPEG-shaped streams for the walk's tests; they follow the marker
+// layout but hold no picture.
+extern const Bytes kTinyTables;  // start-of-image, one DQT segment, end-of-image
+extern const Bytes kTinyImage;   // start-of-image, a frame header, a scan with data, end-of-image
+
 class SwfBuilder {
  public:
   SwfBuilder& Signature(const std::string& signature);
