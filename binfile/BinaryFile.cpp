@@ -1,7 +1,10 @@
 #include "binfile/BinaryFile.hpp"
 
+#include <fcntl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -9,10 +12,11 @@
 
 namespace {
 
-// Large enough that a movie and an image cost few system calls, and below the
-// size that malloc takes from the kernel, so that an object made for each
-// image reuses freed memory.
+// Large enough that a movie and an image cost few system calls.
 constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Blocks of twice the stdio buffer go past it straight to the kernel.
+constexpr std::uint32_t kBlockSize = 128 * 1024;
 
 // What a failed Tell() gives; the status tells it from a real position.
 constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
@@ -36,7 +40,14 @@ void BinaryFile::Open(const String& name, const char* mode) {
     status_ = FileAlreadyOpen;
     return;
   }
-  handle_ = std::fopen(name.CStr(), mode);
+  Adopt(std::fopen(name.CStr(), mode));
+}
+
+void BinaryFile::Adopt(std::FILE* handle) {
+  handle_ = handle;
+  reader_ = handle;
+  readFailed_ = false;
+  writeFailed_ = false;
   if (handle_ == nullptr) {
     status_ = FileOpenError;
     return;
@@ -53,6 +64,20 @@ void BinaryFile::OpenRead(const String& name) { Open(name, "rb"); }
 
 void BinaryFile::OpenWrite(const String& name) { Open(name, "wb+"); }
 
+void BinaryFile::OpenWriteNoFollow(const String& name) {
+  if (handle_ != nullptr) {
+    status_ = FileAlreadyOpen;
+    return;
+  }
+  // "wb+" with O_NOFOLLOW: the mode letters cannot ask for it.
+  const int fd = open(name.CStr(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  std::FILE* handle = fd >= 0 ? fdopen(fd, "wb+") : nullptr;
+  if (handle == nullptr && fd >= 0) {
+    close(fd);
+  }
+  Adopt(handle);
+}
+
 void BinaryFile::OpenAppend(const String& name) { Open(name, "ab+"); }
 
 void BinaryFile::Close() {
@@ -62,6 +87,14 @@ void BinaryFile::Close() {
   }
   status_ = std::fclose(handle_) == 0 ? FileOk : FileOpenError;
   handle_ = nullptr;
+  reader_ = nullptr;
+}
+
+void BinaryFile::NoteReadEnd() {
+  if (reader_ != nullptr && std::ferror(reader_) != 0) {
+    readFailed_ = true;
+    reader_ = nullptr;
+  }
 }
 
 void BinaryFile::Skip(std::int32_t offset) {
@@ -209,10 +242,19 @@ String BinaryFile::ReadZString() {
   return String(text.c_str());
 }
 
-void BinaryFile::ReadBytes(std::uint8_t* buffer, std::uint32_t n) {
-  for (std::uint32_t i = 0; i < n; ++i) {
-    buffer[i] = ReadByte();
+std::uint32_t BinaryFile::ReadBytes(std::uint8_t* buffer, std::uint32_t n) {
+  if (n == 0) {
+    return 0;
   }
+  const std::size_t got = reader_ != nullptr ? std::fread(buffer, 1, n, reader_) : 0;
+  if (got == n) {
+    status_ = FileOk;
+    return n;
+  }
+  NoteReadEnd();
+  std::fill(buffer + got, buffer + n, std::uint8_t{0xFF});
+  status_ = FileReadError;
+  return static_cast<std::uint32_t>(got);
 }
 
 void BinaryFile::CopyTo(const String& name, std::uint32_t n) {
@@ -221,9 +263,37 @@ void BinaryFile::CopyTo(const String& name, std::uint32_t n) {
   if (copy.Status() != FileOk) {
     return;
   }
-  for (std::uint32_t i = 0; i < n; ++i) {
-    copy.WriteByte(ReadByte());
+  const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kBlockSize]);
+  while (n > 0) {
+    const std::uint32_t step = std::min(n, kBlockSize);
+    ReadBytes(block.get(), step);
+    copy.WriteBytes(block.get(), step);
+    n -= step;
   }
+}
+
+std::uint32_t BinaryFile::Transfer(BinaryFile& output, std::uint32_t n) {
+  std::uint8_t block[kBlockSize];
+  std::uint32_t moved = 0;
+  while (moved < n) {
+    const std::uint32_t step = std::min(n - moved, kBlockSize);
+    const std::uint32_t got = ReadBytes(block, step);
+    output.WriteBytes(block, got);
+    moved += got;
+    if (got < step) {
+      break;
+    }
+  }
+  return moved;
+}
+
+void BinaryFile::WriteBytes(const std::uint8_t* buffer, std::uint32_t n) {
+  if (n == 0) {
+    return;
+  }
+  const bool written = handle_ != nullptr && std::fwrite(buffer, 1, n, handle_) == n;
+  status_ = written ? FileOk : FileWriteError;
+  writeFailed_ = writeFailed_ || !written;
 }
 
 void BinaryFile::WriteWord(std::uint16_t v) {

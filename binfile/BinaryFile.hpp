@@ -2,6 +2,13 @@
 // keeps its outcome in Status(); nothing throws or prints. A failed byte read
 // gives 0xFF and reads built on it go on, so the end of a file reads as 0xFF
 // bytes. Positions and sizes are 32-bit; one that does not fit is an error.
+//
+// FileReadError stands for the end of the file and for a failed read alike;
+// ReadFailed() tells them apart. After a failed read nothing more is read
+// from the file until it is closed: every later read fails as at its end, so
+// no byte from beyond the failure can pass for the file's own. Block reads
+// and writes give exactly the bytes, statuses and positions of the
+// byte-by-byte steps they stand for.
 #ifndef ZORBX_BINFILE_BINARYFILE_HPP
 #define ZORBX_BINFILE_BINARYFILE_HPP
 
@@ -31,11 +38,19 @@ class BinaryFile {
   // On an open object each open leaves that file as it is, with FileAlreadyOpen.
   void OpenRead(const String& name);   // an existing file, read only
   void OpenWrite(const String& name);  // created or emptied, read and write
+  // As OpenWrite, but FileOpenError when `name` itself is a symbolic link, so
+  // that a link planted at the name cannot send the bytes over another file.
+  void OpenWriteNoFollow(const String& name);
   // Created when missing, contents kept; bytes written go to the end.
   void OpenAppend(const String& name);
   // Closed afterwards in every case; FileOpenError when nothing was open.
   void Close();
   FileStatus Status() const { return status_; }
+  // Whether a read since the open failed for another reason than the end of
+  // the file (an I/O error, a damaged stream).
+  bool ReadFailed() const { return readFailed_; }
+  // Whether any write since the open failed, even when later ones succeeded.
+  bool WriteFailed() const { return writeFailed_; }
 
   // Relative to the current position; negative moves back.
   void Skip(std::int32_t offset);
@@ -72,12 +87,20 @@ class BinaryFile {
   // Consumes the zero byte too; stops at the end of the file with FileReadError.
   // ReadZString() == "AB" on 'A' 'B' 0 'C', and ReadByte() then gives 'C'
   String ReadZString();
-  void ReadBytes(std::uint8_t* buffer, std::uint32_t n);
+  // n bytes into `buffer`, 0xFF for each past the end; gives how many came
+  // from the file. Status of the last byte; unchanged when n is 0.
+  std::uint32_t ReadBytes(std::uint8_t* buffer, std::uint32_t n);
   // n bytes from here into a new or emptied file; bytes past the end go as 0xFF.
   // Status of the last byte read; unchanged when n is 0 or `name` cannot be made.
   void CopyTo(const String& name, std::uint32_t n);
+  // Up to n bytes from here to `output`, as many as this file still holds
+  // (no 0xFF padding); gives how many. Each object keeps the status of its
+  // own last byte; both unchanged when n is 0.
+  std::uint32_t Transfer(BinaryFile& output, std::uint32_t n);
 
   void WriteByte(std::uint8_t b);
+  // FileWriteError when any of the n bytes could not be written; unchanged when n is 0.
+  void WriteBytes(const std::uint8_t* buffer, std::uint32_t n);
   void WriteWord(std::uint16_t v);
   void WriteDWord(std::uint32_t v);  // least significant byte first
   void WriteRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
@@ -89,19 +112,27 @@ class BinaryFile {
 
  private:
   void Open(const String& name, const char* mode);
+  void Adopt(std::FILE* handle);
+  // The slow side of a byte read that met the end of the file or a failure.
+  void NoteReadEnd();
 
   std::FILE* handle_ = nullptr;
+  // handle_ while reading may go on; none after a failed read.
+  std::FILE* reader_ = nullptr;
   // The stdio buffer, larger than the default; kept from open to open.
   std::unique_ptr<char[]> buffer_;
   FileStatus status_ = FileOk;
   std::uint8_t bitMask_ = 0;
   std::uint8_t bitBuffer_ = 0;
+  bool readFailed_ = false;
+  bool writeFailed_ = false;
 };
 
 // Inline: every other read and every copy loop rests on these two.
 inline std::uint8_t BinaryFile::ReadByte() {
-  const int c = handle_ != nullptr ? getc_unlocked(handle_) : EOF;
+  const int c = reader_ != nullptr ? getc_unlocked(reader_) : EOF;
   if (c == EOF) {
+    NoteReadEnd();
     status_ = FileReadError;
     return 0xFF;
   }
@@ -112,6 +143,7 @@ inline std::uint8_t BinaryFile::ReadByte() {
 inline void BinaryFile::WriteByte(std::uint8_t b) {
   const bool written = handle_ != nullptr && putc_unlocked(b, handle_) != EOF;
   status_ = written ? FileOk : FileWriteError;
+  writeFailed_ = writeFailed_ || !written;
 }
 
 #endif  // ZORBX_BINFILE_BINARYFILE_HPP

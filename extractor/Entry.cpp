@@ -1,6 +1,8 @@
 #include "extractor/Entry.hpp"
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "binfile/BinaryFile.hpp"
 #include "extractor/TagWalk.hpp"
@@ -37,9 +39,7 @@ void PrintHeaderReport(BinaryFile& input, const String& name, const String& sign
   std::fprintf(out, "\n");
 }
 
-}  // namespace
-
-int RunZorbx(int argc, const char* const argv[], std::FILE* out) {
+int RunOnArguments(int argc, const char* const argv[], std::FILE* out) {
   PrintBanner(out);
   if (argc != 2) {
     std::fprintf(out, "Use zorbx <zorbel-filename>,\n");
@@ -64,4 +64,28 @@ int RunZorbx(int argc, const char* const argv[], std::FILE* out) {
   }
   PrintHeaderReport(input, name, signature, out);
   return WalkTags(input, baseName, out) ? ExitOk : ExitFailure;
+}
+
+// The report is a result like the images: when it cannot be written (a full
+// disk, a reader that went away) the run has not done its job.
+bool FinishReport(std::FILE* out, std::FILE* err) {
+  errno = 0;
+  const bool flushed = std::fflush(out) == 0;
+  if (flushed && std::ferror(out) == 0) {
+    return true;
+  }
+  const int reason = errno;
+  std::fprintf(err, "zorbx: cannot write the report: %s\n",
+               reason != 0 ? std::strerror(reason) : "write error");
+  return false;
+}
+
+}  // namespace
+
+int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
+  const int status = RunOnArguments(argc, argv, out);
+  if (!FinishReport(out, err)) {
+    return status == ExitUsage ? ExitUsage : ExitFailure;
+  }
+  return status;
 }

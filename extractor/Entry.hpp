@@ -11,7 +11,8 @@ enum ExitStatus : int {
   ExitUsage = 2,    // not exactly one argument
 };
 
-// Runs the program on its command line, printing every message to `out`.
-int RunZorbx(int argc, const char* const argv[], std::FILE* out);
+// Runs the program on its command line: the report and every line of the
+// walk go to `out`, diagnostics to `err`.
+int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err);
 
 #endif  // ZORBX_EXTRACTOR_ENTRY_HPP

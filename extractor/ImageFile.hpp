@@ -1,21 +1,34 @@
-// How the writing of one image file went.
+// Opening, filling and finishing one image file: every image goes through
+// here, so that none is opened through a link at its name and none passes
+// for written after a failed write.
 #ifndef ZORBX_EXTRACTOR_IMAGEFILE_HPP
 #define ZORBX_EXTRACTOR_IMAGEFILE_HPP
 
 #include "binfile/BinaryFile.hpp"
+#include "strlib/String.hpp"
 
 enum class ImageOutcome {
-  Written,
-  NotCreated,  // the file could not be opened for writing
-  NotWritten,  // a write or the close failed, for example on a full disk
+  kWritten,
+  kNotCreated,  // the file could not be opened for writing
+  kNotWritten,  // a write or the close failed, for example on a full disk
 };
 
-// Closes an image file after its last byte. Writes go to a buffer, so a
-// failure may show only in the last write or in the close.
-inline ImageOutcome FinishImage(BinaryFile& output) {
-  const bool lastWriteOk = output.Status() == FileOk;
-  output.Close();
-  return lastWriteOk && output.Status() == FileOk ? ImageOutcome::Written : ImageOutcome::NotWritten;
+// Closes an image file after its last byte: kWritten only when no write
+// since the open failed and the close, which writes what is still buffered,
+// succeeded.
+ImageOutcome FinishImageFile(BinaryFile& output);
+
+// Creates or empties `name` (never through a symbolic link at that name),
+// lets `fill(BinaryFile&)` write the image, and finishes the file.
+template <typename Fill>
+ImageOutcome WriteImageFile(const String& name, Fill&& fill) {
+  BinaryFile output;
+  output.OpenWriteNoFollow(name);
+  if (output.Status() != FileOk) {
+    return ImageOutcome::kNotCreated;
+  }
+  fill(output);
+  return FinishImageFile(output);
 }
 
 #endif  // ZORBX_EXTRACTOR_IMAGEFILE_HPP

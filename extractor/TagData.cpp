@@ -31,17 +31,10 @@ bool TagData::NextWord(std::uint16_t& word) {
 }
 
 void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
-  // The bound is taken once and the count kept in a local, so that the loop
-  // stores nothing per byte but what the two files need.
-  BinaryFile& input = input_;
   const std::uint32_t n = count < remaining_ ? count : remaining_;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    const std::uint8_t b = input.ReadByte();
-    if (input.Status() != FileOk) {
-      remaining_ = 0;  // the input has ended: nothing more of this tag exists
-      return;
-    }
-    output.WriteByte(b);
+  if (input_.Transfer(output, n) < n) {
+    remaining_ = 0;  // the input has ended: nothing more of this tag exists
+    return;
   }
   remaining_ -= n;
 }

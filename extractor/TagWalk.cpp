@@ -1,10 +1,9 @@
 #include "extractor/TagWalk.hpp"
 
 #include <cstdint>
-#include <vector>
 
 #include "extractor/ImageFile.hpp"
-#include "extractor/Jpeg2.hpp"
+#include "extractor/JpegJoin.hpp"
 #include "extractor/TagData.hpp"
 
 namespace {
@@ -17,10 +16,6 @@ enum TagCode : std::uint32_t {
   kTagDefineBitsJpeg3 = 35,
 };
 
-// The start-of-image marker alone: what a DefineBits image is joined to
-// before any usable JPEGTables tag, so that its data is written as stored.
-const std::vector<std::uint8_t> kNoTables = {0xFF, 0xD8};
-
 class TagWalk {
  public:
   TagWalk(const String& baseName, std::FILE* out) : baseName_(baseName), out_(out) {}
@@ -29,7 +24,7 @@ class TagWalk {
 
  private:
   void DefineBits(TagData& tag);
-  void JpegTables(TagData& tag);
+  void JpegTablesTag(TagData& tag);
   void DefineBitsJpeg2(TagData& tag);
   void DefineBitsJpeg3(TagData& tag);
 
@@ -40,9 +35,8 @@ class TagWalk {
 
   const String& baseName_;
   std::FILE* out_;
-  std::vector<std::uint8_t> jpegTables_ = kNoTables;
+  JpegTables tables_;
   String outputName_;
-  BinaryFile output_;
   bool allWritten_ = true;
 };
 
@@ -52,6 +46,10 @@ bool TagWalk::Run(BinaryFile& input) {
     std::uint32_t length = 0;
     input.ReadTagHeader(code, length);
     if (input.Status() != FileOk) {
+      if (input.ReadFailed()) {
+        std::fprintf(out_, "Error reading file.\n");
+        return false;
+      }
       std::fprintf(out_, "Unexpected end of file.\n");
       return allWritten_;
     }
@@ -61,7 +59,7 @@ bool TagWalk::Run(BinaryFile& input) {
         DefineBits(tag);
         break;
       case kTagJpegTables:
-        JpegTables(tag);
+        JpegTablesTag(tag);
         break;
       case kTagDefineBitsJpeg2:
         DefineBitsJpeg2(tag);
@@ -90,53 +88,28 @@ bool TagWalk::StartImage(TagData& tag, const char* label) {
 }
 
 void TagWalk::Report(ImageOutcome outcome) {
-  if (outcome == ImageOutcome::NotCreated) {
+  if (outcome == ImageOutcome::kNotCreated) {
     std::fprintf(out_, "Error creating file.\n");
-  } else if (outcome == ImageOutcome::NotWritten) {
+  } else if (outcome == ImageOutcome::kNotWritten) {
     std::fprintf(out_, "Error writing file.\n");
   }
-  allWritten_ = allWritten_ && outcome == ImageOutcome::Written;
+  allWritten_ = allWritten_ && outcome == ImageOutcome::kWritten;
 }
 
 void TagWalk::DefineBits(TagData& tag) {
-  if (!StartImage(tag, "DefineBits")) {
-    return;
+  if (StartImage(tag, "DefineBits")) {
+    Report(WriteDefineBits(tag, tables_, outputName_));
   }
-  output_.OpenWrite(outputName_);
-  if (output_.Status() != FileOk) {
-    Report(ImageOutcome::NotCreated);
-    return;
-  }
-  tag.Skip(2);  // the image's start-of-image marker: the tables bring their own
-  for (const std::uint8_t b : jpegTables_) {
-    output_.WriteByte(b);
-  }
-  tag.CopyRest(output_);
-  Report(FinishImage(output_));
 }
 
-void TagWalk::JpegTables(TagData& tag) {
-  const std::uint32_t length = tag.Remaining();
-  std::fprintf(out_, "Jpeg Tables -> %u bytes\n", length);
-  jpegTables_ = kNoTables;
-  if (length < 4) {
-    return;  // no room for a start and an end marker
-  }
-  // Kept as read, so that a length that the movie does not hold takes no memory.
-  constexpr std::uint32_t kFirstReserve = 64 * 1024;
-  const std::uint32_t tablesLength = length - 2;  // less the end-of-image marker
-  jpegTables_.clear();
-  jpegTables_.reserve(tablesLength < kFirstReserve ? tablesLength : kFirstReserve);
-  std::uint8_t b = 0;
-  while (jpegTables_.size() < tablesLength && tag.Next(b)) {
-    jpegTables_.push_back(b);
-  }
-  jpegTables_.shrink_to_fit();
+void TagWalk::JpegTablesTag(TagData& tag) {
+  std::fprintf(out_, "Jpeg Tables -> %u bytes\n", tag.Remaining());
+  tables_.Replace(tag);
 }
 
 void TagWalk::DefineBitsJpeg2(TagData& tag) {
   if (StartImage(tag, "DefineBits2")) {
-    Report(ExtractJpeg2(tag, outputName_));
+    Report(WriteDefineBitsJpeg2(tag, outputName_));
   }
 }
 

@@ -10,7 +10,8 @@
 
 // `input` stands at the first tag. Images go to files named `baseName`, the
 // character id and ".jpg". Ends after the End tag or at the end of the input.
-// False when an image file could not be created or written.
+// False when an image file could not be created or written, or the movie
+// could not be read ("Error reading file.", where the walk stops).
 bool WalkTags(BinaryFile& input, const String& baseName, std::FILE* out);
 
 #endif  // ZORBX_EXTRACTOR_TAGWALK_HPP

@@ -152,7 +152,8 @@ Walk CheckWalkLines(const std::vector<std::string>& lines, std::size_t first, co
   for (std::size_t i = first; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     std::string file;
-    const bool writes = ImageLine(line, "DefineBits", folder, file) || ImageLine(line, "DefineBits2", folder, file);
+    const bool writes =
+        ImageLine(line, "DefineBits", folder, file) || ImageLine(line, "DefineBits2", folder, file);
     if (writes) {
       walk.announced.insert(file);
     } else if (line == "Error creating file." || line == "Error writing file.") {
@@ -167,7 +168,8 @@ Walk CheckWalkLines(const std::vector<std::string>& lines, std::size_t first, co
     } else if (!Matches(line, "Jpeg Tables -> %u bytes") && !ImageLine(line, "DefineBits3", folder, file)) {
       Fail("a line that the walk cannot print: " + Shown(line));
     }
-    const bool tagLine = writes || line.compare(0, 5, "Jpeg ") == 0 || line.compare(0, 11, "DefineBits3") == 0;
+    const bool tagLine =
+        writes || line.compare(0, 5, "Jpeg ") == 0 || line.compare(0, 11, "DefineBits3") == 0;
     tagLines += tagLine ? 1 : 0;
     afterImage = writes;
   }
@@ -280,7 +282,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (chdir(g_root.c_str()) != 0) {
     Fail("cannot enter " + g_root);
   }
-  const int status = RunZorbx(2, argv, out);
+  const int status = RunZorbx(2, argv, out, stderr);
   if (fchdir(g_home) != 0) {
     Fail("cannot go back to the working folder");
   }

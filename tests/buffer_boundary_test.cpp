@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,7 @@ namespace {
 using swftest::Bytes;
 using swftest::Concat;
 using swftest::ImageBody;
+using swftest::Pattern;
 using swftest::ReadFile;
 using swftest::Repeat;
 using swftest::SwfBuilder;
@@ -21,16 +23,14 @@ using swftest::TempDir;
 using swftest::WriteFile;
 using namespace swftest;  // tag codes
 
-// i % 251: a prime period, so a block lost or repeated at a 64 KiB boundary shows.
-Bytes Pattern(std::size_t n) {
-  Bytes bytes(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    bytes[i] = static_cast<std::uint8_t>(i % 251);
-  }
-  return bytes;
-}
-
 String PathIn(const TempDir& dir, const std::string& name) { return String((dir / name).c_str()); }
+
+// Moves forward with byte reads, so that the stdio buffer is filled as a walk fills it.
+void SkipBytes(BinaryFile& file, std::uint32_t n) {
+  for (std::uint32_t i = 0; i < n; ++i) {
+    file.ReadByte();
+  }
+}
 
 TEST(BufferBoundaryTest, BytesWrittenAndReadAcrossTheBuffer) {
   struct Case {
@@ -119,11 +119,127 @@ TEST(BufferBoundaryTest, ReadingBackWhatIsStillBuffered) {
   EXPECT_EQ(file.Size(), 70000U);
 }
 
+// Blocks that end before, at and after the end of the file, and that cross
+// the 64 KiB stdio buffer and the 128 KiB copy block: the bytes, the 0xFF
+// padding, the count, the status and the position are those of as many
+// ReadByte() calls.
+TEST(BufferBoundaryTest, BlockReadsAcrossTheEndOfTheFile) {
+  struct Case {
+    std::uint32_t fileSize;
+    std::uint32_t start;  // where the block read begins
+    std::uint32_t n;
+    std::uint32_t got;  // bytes from the file
+    FileStatus status;
+  } cases[] = {
+      {200000, 0, 65536, 65536, FileOk},
+      {200000, 1, 65536, 65536, FileOk},
+      {200000, 65535, 131073, 131073, FileOk},
+      {200000, 68927, 131073, 131073, FileOk},
+      {200000, 68928, 131073, 131072, FileReadError},
+      {200000, 199999, 2, 1, FileReadError},
+      {200000, 200000, 3, 0, FileReadError},
+      {65536, 0, 65537, 65536, FileReadError},
+      {131072, 65536, 131072, 65536, FileReadError},
+      {131072, 1, 131071, 131071, FileOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fileSize) + " from " + std::to_string(c.start) + " n " +
+                 std::to_string(c.n));
+    TempDir dir;
+    const Bytes bytes = Pattern(c.fileSize);
+    WriteFile(dir / "data", bytes);
+    BinaryFile in;
+    in.OpenRead(PathIn(dir, "data"));
+    SkipBytes(in, c.start);
+    Bytes block(c.n, 0x00);
+    EXPECT_EQ(in.ReadBytes(block.data(), c.n), c.got);
+    EXPECT_EQ(in.Status(), c.status);
+    EXPECT_FALSE(in.ReadFailed());
+    EXPECT_TRUE(std::equal(block.begin(), block.begin() + c.got, bytes.begin() + c.start));
+    EXPECT_EQ(std::count(block.begin() + c.got, block.end(), 0xFF), c.n - c.got);
+    EXPECT_EQ(in.Tell(), c.start + c.got);
+  }
+}
+
+TEST(BufferBoundaryTest, TransfersCopyOnlyWhatTheFileHolds) {
+  struct Case {
+    std::uint32_t fileSize;
+    std::uint32_t start;
+    std::uint32_t n;
+    std::uint32_t moved;
+    FileStatus inputStatus;
+  } cases[] = {
+      {300000, 0, 300000, 300000, FileOk},
+      {300000, 7, 131072, 131072, FileOk},
+      {300000, 65536, 262145, 234464, FileReadError},
+      {300000, 299999, 1, 1, FileOk},
+      {300000, 300000, 1, 0, FileReadError},
+      {300000, 0, 0xFFFFFFFFU, 300000, FileReadError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " n " + std::to_string(c.n));
+    TempDir dir;
+    const Bytes bytes = Pattern(c.fileSize);
+    WriteFile(dir / "data", bytes);
+    BinaryFile in;
+    in.OpenRead(PathIn(dir, "data"));
+    SkipBytes(in, c.start);
+    BinaryFile out;
+    out.OpenWrite(PathIn(dir, "copy"));
+    out.WriteByte(0xEE);  // the transfer goes after what is already written
+    EXPECT_EQ(in.Transfer(out, c.n), c.moved);
+    EXPECT_EQ(in.Status(), c.inputStatus);
+    EXPECT_EQ(out.Status(), FileOk);
+    EXPECT_EQ(in.Tell(), c.start + c.moved);
+    out.Close();
+    const Bytes expected =
+        Concat({{0xEE}, Bytes(bytes.begin() + c.start, bytes.begin() + c.start + c.moved)});
+    EXPECT_TRUE(ReadFile(dir / "copy") == expected);
+  }
+}
+
+TEST(BufferBoundaryTest, TransferOfNothingLeavesBothStatuses) {
+  TempDir dir;
+  WriteFile(dir / "data", {1});
+  BinaryFile in;
+  in.OpenRead(PathIn(dir, "data"));
+  in.Skip(-5);  // FileSeekError
+  BinaryFile out;
+  out.OpenRead(PathIn(dir, "data"));
+  out.WriteByte(1);  // FileWriteError: opened for reading only
+  EXPECT_EQ(in.Transfer(out, 0), 0U);
+  EXPECT_EQ(in.Status(), FileSeekError);
+  EXPECT_EQ(out.Status(), FileWriteError);
+}
+
+TEST(BufferBoundaryTest, BlockWritesAcrossTheBuffer) {
+  struct Case {
+    std::uint32_t before;  // bytes written one at a time first
+    std::uint32_t n;       // then one block
+  } cases[] = {{0, 0}, {0, 65535}, {0, 65536}, {1, 65536}, {65535, 2}, {100, 300000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + " then " + std::to_string(c.n));
+    TempDir dir;
+    const Bytes bytes = Pattern(c.before + c.n);
+    BinaryFile out;
+    out.OpenWrite(PathIn(dir, "data"));
+    for (std::uint32_t i = 0; i < c.before; ++i) {
+      out.WriteByte(bytes[i]);
+    }
+    out.WriteBytes(bytes.data() + c.before, c.n);
+    EXPECT_EQ(out.Status(), FileOk);
+    EXPECT_EQ(out.Tell(), c.before + c.n);
+    EXPECT_FALSE(out.WriteFailed());
+    out.Close();
+    EXPECT_TRUE(ReadFile(dir / "data") == bytes);
+  }
+}
+
 // A small picture in one stream, and in tables and image as stored.
 const Bytes& kTables = swftest::kTinyTables;
 const Bytes& kImage = swftest::kTinyImage;
-const Bytes kJoined = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB, 0xFF, 0xC0, 0x00, 0x03,
-                       0x01, 0xFF, 0xDA, 0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
+const Bytes kJoined = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB, 0xFF, 0xC0, 0x00,
+                       0x03, 0x01, 0xFF, 0xDA, 0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
 
 class BufferBoundaryWalkTest : public ::testing::Test {
  protected:
@@ -183,7 +299,8 @@ TEST_F(BufferBoundaryWalkTest, MovieEndingInsideATagPassedOver) {
 // Image data longer than the buffers, whole and cut short, of both kinds.
 TEST_F(BufferBoundaryWalkTest, ImagesLongerThanTheBuffer) {
   const Bytes scan = Pattern(150000);
-  const Bytes imageBody = Concat({{0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF, 0xDA, 0x00, 0x02}, scan, {0xFF, 0xD9}});
+  const Bytes imageBody =
+      Concat({{0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF, 0xDA, 0x00, 0x02}, scan, {0xFF, 0xD9}});
   const Bytes image = Concat({{0xFF, 0xD8}, imageBody});
   const Bytes kept = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB};
   struct Case {
@@ -220,26 +337,6 @@ TEST_F(BufferBoundaryWalkTest, ImagesLongerThanTheBuffer) {
     const Bytes wholeFile = Concat({kept, imageBody});
     EXPECT_TRUE(Bytes(wholeFile.begin(), wholeFile.begin() + static_cast<std::ptrdiff_t>(c.length)) == file);
   }
-}
-
-TEST_F(BufferBoundaryWalkTest, FullDiskWithAnImageLongerThanTheBuffer) {
-  if (!swftest::FileExists("/dev/full")) {
-    GTEST_SKIP() << "no /dev/full here";
-  }
-  ASSERT_EQ(symlink("/dev/full", (dir_ / "movie1.jpg").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/full", (dir_ / "movie2.jpg").c_str()), 0);
-  const Bytes image = Concat({{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02}, Pattern(100000), {0xFF, 0xD9}});
-  const std::string lines = Run(SwfBuilder()
-                                    .Tag(kDefineBits, ImageBody(1, image))
-                                    .Tag(kDefineBitsJpeg2, ImageBody(2, image))
-                                    .End()
-                                    .Build());
-  EXPECT_EQ(lines,
-            "DefineBits -> movie1.jpg\n"
-            "Error writing file.\n"
-            "DefineBits2 -> movie2.jpg\n"
-            "Error writing file.\n");
-  EXPECT_EQ(exitStatus_, 1);
 }
 
 }  // namespace

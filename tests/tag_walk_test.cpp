@@ -18,11 +18,11 @@ using swftest::Concat;
 using swftest::ImageBody;
 using swftest::ReadFile;
 using swftest::Repeat;
+using swftest::RunMovie;
 using swftest::SwfBuilder;
 using swftest::TempDir;
-using swftest::WriteFile;
-using swftest::RunMovie;
 using swftest::Walk;
+using swftest::WriteFile;
 using namespace swftest;  // tag codes
 
 const Bytes& kTables = swftest::kTinyTables;
@@ -312,11 +312,14 @@ TEST_F(TagWalkTest, HugeLengthsMoveForwardAndCopyOnlyWhatIsThere) {
 }
 
 TEST_F(TagWalkTest, HugeSkipDoesNotMoveBack) {
-  // A walk that took 2^32 - 1 as a skip of -1 would read the last byte again and again.
+  // A walk that took 2^32 - 1 as a skip of -1 would read the header's last
+  // byte (0xFF) again, and with the byte after it (0x08) a DefineBitsJPEG3
+  // header of long form: the bytes after the huge tag are made to read as
+  // one, with id 9.
   const auto walk = Run(SwfBuilder()
                             .Tag(kDefineBits, ImageBody(1, kImage))
                             .Raw(LongTagHeader(77, 0xFFFFFFFFU))
-                            .Raw({0x00})
+                            .Raw(Concat({{0x08}, swftest::DWord(2), Word(9)}))
                             .Build());
   EXPECT_EQ(walk.lines, "DefineBits -> movie1.jpg\nUnexpected end of file.\n");
 }
@@ -399,23 +402,51 @@ TEST_F(TagWalkTest, OutputThatCannotBeCreatedIsReportedAndTheWalkGoesOn) {
   EXPECT_EQ(File("movie3.jpg"), Concat({kKeptTables, kImageBody}));
 }
 
-TEST_F(TagWalkTest, OutputThatCannotBeWrittenIsReported) {
-  if (!swftest::FileExists("/dev/full")) {
-    GTEST_SKIP() << "no /dev/full here";
+// The joining drops the end-of-image marker and the two bytes after it only
+// when the movie holds those bytes, whatever length the tag claims.
+TEST_F(TagWalkTest, Jpeg2CutShortByTheEndOfTheMovie) {
+  struct Case {
+    const char* label;
+    Bytes held;  // the tag's data that the movie holds; the tag claims 256 bytes
+    Bytes file;
+  } cases[] = {
+      {"ends after the end marker", {0xFF, 0xD8, 0xFF, 0xD9}, {0xFF, 0xD8, 0xFF, 0xD9}},
+      {"one byte after the end marker", {0xFF, 0xD8, 0xFF, 0xD9, 0xFF}, {0xFF, 0xD8, 0xFF, 0xD9, 0xFF}},
+      {"two bytes after the end marker", {0xFF, 0xD8, 0xFF, 0xD9, 0xFF, 0xD8}, {0xFF, 0xD8}},
+      {"inside the image", Concat({kTables, {0xFF, 0xD8, 0xFF, 0xC0}}), Concat({kKeptTables, {0xFF, 0xC0}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const Walk walk =
+        RunMovie(dir, SwfBuilder().Raw(Concat({TagHeader(kDefineBitsJpeg2, 256), Word(2), c.held})).Build());
+    EXPECT_EQ(walk.lines, "DefineBits2 -> movie2.jpg\nUnexpected end of file.\n");
+    EXPECT_EQ(ReadFile(dir / "movie2.jpg"), c.file);
   }
-  ASSERT_EQ(symlink("/dev/full", (dir_ / "movie1.jpg").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/full", (dir_ / "movie2.jpg").c_str()), 0);
+}
+
+// A link planted at an image's name must not send the picture over another file.
+TEST_F(TagWalkTest, SymbolicLinkAtAnImageNameIsNotFollowed) {
+  WriteFile(dir_ / "target", {0x01, 0x02});
+  ASSERT_EQ(symlink("target", (dir_ / "movie1.jpg").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (dir_ / "movie2.jpg").c_str()), 0);
+  WriteFile(dir_ / "movie3.jpg", Repeat(0x33, 100));  // a regular file is replaced
   const auto walk = Run(SwfBuilder()
                             .Tag(kDefineBits, ImageBody(1, kImage))
                             .Tag(kDefineBitsJpeg2, ImageBody(2, kImage))
+                            .Tag(kDefineBitsJpeg2, ImageBody(3, kImage))
                             .End()
                             .Build());
   EXPECT_EQ(walk.lines,
             "DefineBits -> movie1.jpg\n"
-            "Error writing file.\n"
+            "Error creating file.\n"
             "DefineBits2 -> movie2.jpg\n"
-            "Error writing file.\n");
+            "Error creating file.\n"
+            "DefineBits2 -> movie3.jpg\n");
   EXPECT_EQ(walk.exitStatus, 1);
+  EXPECT_EQ(File("target"), (Bytes{0x01, 0x02}));
+  EXPECT_FALSE(swftest::FileExists(dir_ / "missing"));
+  EXPECT_EQ(File("movie3.jpg"), kImage);
 }
 
 TEST_F(TagWalkTest, ImagesAreWrittenBesideTheMovie) {
@@ -435,7 +466,9 @@ TEST_F(TagWalkTest, EmptyBaseName) {
 
 // Every cut of a movie ends the walk with the lines of the whole movie up to
 // the cut, then "Unexpected end of file."; each file holds the start of what
-// the whole movie gives, and never a byte that the cut movie does not hold.
+// the whole movie gives or, where the cut takes the bytes that the joining
+// would drop, the start of the data as stored; never a byte that the cut
+// movie does not hold.
 TEST_F(TagWalkTest, EveryCutEndsCleanly) {
   const Bytes movie = SwfBuilder()
                           .Tag(kJpegTables, kTables)
@@ -454,6 +487,7 @@ TEST_F(TagWalkTest, EveryCutEndsCleanly) {
             "DefineBits2 -> movie3.jpg\n"
             "DefineBits3 -> movie4.jpg\n");
   const Bytes wholeFiles[] = {File("movie1.jpg"), File("movie2.jpg"), File("movie3.jpg")};
+  const Bytes stored[] = {wholeFiles[0], Concat({kTables, kImage}), kImage};
 
   for (std::size_t cut = headerSize; cut < movie.size(); ++cut) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
@@ -472,8 +506,10 @@ TEST_F(TagWalkTest, EveryCutEndsCleanly) {
         continue;
       }
       const Bytes part = ReadFile(dir / name);
-      ASSERT_LE(part.size(), wholeFiles[i].size());
-      EXPECT_TRUE(std::equal(part.begin(), part.end(), wholeFiles[i].begin())) << name;
+      const auto startsWith = [&part](const Bytes& full) {
+        return part.size() <= full.size() && std::equal(part.begin(), part.end(), full.begin());
+      };
+      EXPECT_TRUE(startsWith(wholeFiles[i]) || startsWith(stored[i])) << name;
     }
   }
 }

@@ -25,6 +25,22 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 Bytes Repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
 
+Bytes Counting(int n) {
+  Bytes bytes;
+  for (int i = 0; i < n; ++i) {
+    bytes.push_back(static_cast<std::uint8_t>(i));
+  }
+  return bytes;
+}
+
+Bytes Pattern(std::size_t n) {
+  Bytes bytes(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    bytes[i] = static_cast<std::uint8_t>(i % 251);
+  }
+  return bytes;
+}
+
 namespace {
 
 int SignedBitsFor(std::int32_t v) {

@@ -28,6 +28,11 @@ Bytes DWord(std::uint32_t v);
 Bytes Text(const std::string& text);
 Bytes Concat(std::initializer_list<Bytes> parts);
 Bytes Repeat(std::uint8_t value, std::size_t count);
+// i % 251 for i from 0: a prime period, so that a block lost or repeated at
+// a power-of-two boundary shows.
+Bytes Pattern(std::size_t n);
+// 0, 1, ..., n - 1 (n at most 256): every byte tells its own position.
+Bytes Counting(int n);
 
 // An SWF RECT in twips, with the fewest bits that hold all four values.
 Bytes Rect(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax);

@@ -1,5 +1,6 @@
 #include "tests/support/TestFiles.hpp"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,47 +60,103 @@ Bytes ReadFile(const std::string& path) {
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
-RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::string>& arguments) {
+namespace {
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char chunk[4096];
+  ssize_t got = 0;
+  while ((got = read(fd, chunk, sizeof chunk)) > 0) {
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+// A file for the child's standard error, already unlinked: read back after the run.
+int AnonymousFile() {
+  char pattern[] = "/tmp/zorbx-stderr-XXXXXX";
+  const int fd = mkstemp(pattern);
+  if (fd < 0) {
+    throw std::runtime_error("cannot make a file for standard error");
+  }
+  unlink(pattern);
+  return fd;
+}
+
+}  // namespace
+
+RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                          const RunOptions& options) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     throw std::runtime_error("cannot make a pipe");
   }
+  if (options.report == ReportTarget::kClosedPipe) {
+    close(pipeEnds[0]);
+    pipeEnds[0] = -1;
+  }
+  const int errorFile = AnonymousFile();
+  std::vector<std::string> command(options.wrapper);
+  command.push_back(ZORBX_BINARY);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : command) {
+    argv.push_back(word.data());
+  }
+  argv.push_back(nullptr);
+
   const pid_t child = fork();
   if (child < 0) {
     throw std::runtime_error("cannot start the program");
   }
   if (child == 0) {
-    dup2(pipeEnds[1], STDOUT_FILENO);
-    close(pipeEnds[0]);
-    close(pipeEnds[1]);
+    if (options.report == ReportTarget::kFile) {
+      const int fd = open(options.reportPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+      if (fd < 0) {
+        _exit(126);
+      }
+      dup2(fd, STDOUT_FILENO);
+      close(fd);
+    } else {
+      dup2(pipeEnds[1], STDOUT_FILENO);
+    }
+    dup2(errorFile, STDERR_FILENO);
     if (chdir(directory.c_str()) != 0) {
       _exit(127);
     }
-    std::vector<char*> argv;
-    std::string program = ZORBX_BINARY;
-    argv.push_back(program.data());
-    std::vector<std::string> copies(arguments);
-    for (std::string& argument : copies) {
-      argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(pipeEnds[1]);
   RunResult result;
-  char chunk[4096];
-  ssize_t got = 0;
-  while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0) {
-    result.output.append(chunk, static_cast<std::size_t>(got));
+  if (pipeEnds[0] >= 0) {
+    result.output = ReadAll(pipeEnds[0]);
+    close(pipeEnds[0]);
   }
-  close(pipeEnds[0]);
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
   result.peakKib = usage.ru_maxrss;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  lseek(errorFile, 0, SEEK_SET);
+  result.errors = ReadAll(errorFile);
+  close(errorFile);
   return result;
+}
+
+std::string RequiredTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  std::size_t from = 0;
+  while (from <= folders.size()) {
+    const std::size_t to = std::min(folders.find(':', from), folders.size());
+    const std::string candidate = folders.substr(from, to - from) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    from = to + 1;
+  }
+  throw std::runtime_error(name + " is needed by this test and is not on PATH");
 }
 
 std::string BannerText() {

@@ -33,12 +33,31 @@ bool FileExists(const std::string& path);
 
 struct RunResult {
   int exitStatus = -1;  // -1 when the program did not end by itself
-  std::string output;   // its standard output
+  std::string output;   // its standard output, when captured
+  std::string errors;   // its standard error
   long peakKib = 0;     // its peak resident memory
 };
 
+// Where a run's standard output goes.
+enum class ReportTarget {
+  kCaptured,    // a pipe read to its end
+  kFile,        // the file named by RunOptions::reportPath
+  kClosedPipe,  // a pipe whose reader has gone before the program starts
+};
+
+struct RunOptions {
+  // A program that runs zorbx, with its own arguments before zorbx's (strace -e inject=...).
+  std::vector<std::string> wrapper;
+  ReportTarget report = ReportTarget::kCaptured;
+  std::string reportPath;
+};
+
 // Runs the built zorbx in `directory` with the given arguments.
-RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::string>& arguments);
+RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                          const RunOptions& options = {});
+
+// The path of a program on PATH; fails the calling test when it is missing.
+std::string RequiredTool(const std::string& name);
 
 // The lines that every run prints first.
 std::string BannerText();

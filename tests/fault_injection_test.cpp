@@ -1,0 +1,263 @@
+// Runs the program with one system call made to fail at a time (strace's
+// fault injection), for every call of a kind that the run makes, and with a
+// report that cannot be written. Each run must end either exactly as the
+// plain run or with an error line and exit status 1: never with status 0
+// and a damaged image, and never with an image of a bogus id.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestFiles.hpp"
+
+namespace {
+
+using swftest::Bytes;
+using swftest::Concat;
+using swftest::ImageBody;
+using swftest::Pattern;
+using swftest::ReadFile;
+using swftest::RunOptions;
+using swftest::RunResult;
+using swftest::SwfBuilder;
+using swftest::TempDir;
+using swftest::WriteFile;
+using namespace swftest;  // tag codes
+
+// Several images longer than the 64 KiB buffers, so that each takes several
+// reads and writes, and small ones between them.
+Bytes FaultMovie() {
+  const Bytes scan = Pattern(150000);
+  const Bytes image = Concat({{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02}, scan, {0xFF, 0xD9}});
+  return SwfBuilder()
+      .Tag(kJpegTables, kTinyTables)
+      .Tag(kDefineBits, ImageBody(1, image))
+      .Tag(kDefineBitsJpeg2, ImageBody(2, Concat({kTinyTables, image})))
+      .Tag(kDefineBits, ImageBody(3, kTinyImage))
+      .Tag(kDefineBitsJpeg2, ImageBody(4, Concat({image, scan})))
+      .End()
+      .Build();
+}
+
+const std::vector<std::string> kImageNames = {"movie1.jpg", "movie2.jpg", "movie3.jpg", "movie4.jpg"};
+
+struct Outcome {
+  bool injected = false;  // whether strace made a call fail
+  int exitStatus = -1;
+  std::vector<std::string> lines;  // printed after the header report
+  std::string output;              // all of standard output
+  std::string errors;
+  std::map<std::string, Bytes> files;  // the images written
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t end = text.find('\n', from);
+    lines.push_back(text.substr(from, end - from));
+    from = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+bool IsImageLine(const std::string& line) { return line.rfind("DefineBits", 0) == 0; }
+
+// True when `part` is where `whole` begins.
+bool IsPrefix(const Bytes& part, const Bytes& whole) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
+
+class FaultInjectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    strace_ = swftest::RequiredTool("strace");
+    movie_ = FaultMovie();
+    plain_ = Run({}, {});
+    ASSERT_EQ(plain_.exitStatus, 0);
+    ASSERT_EQ(plain_.lines, (std::vector<std::string>{"Jpeg Tables -> 10 bytes", "DefineBits -> movie1.jpg",
+                                                      "DefineBits2 -> movie2.jpg", "DefineBits -> movie3.jpg",
+                                                      "DefineBits2 -> movie4.jpg"}));
+    ASSERT_EQ(plain_.files.size(), kImageNames.size());
+  }
+
+  // Runs the program in a fresh folder, under strace when `injection` is
+  // given: it fails one call of the kind that `trace` names, among the calls
+  // on the files of `paths` (names in the run's folder).
+  Outcome Run(const std::vector<std::string>& paths, const std::string& injection,
+              const std::string& trace = "") {
+    TempDir dir;
+    WriteFile(dir / "movie.swf", movie_);
+    RunOptions options;
+    const std::string traceFile = dir / "trace";
+    if (!injection.empty()) {
+      options.wrapper = {strace_, "-o", traceFile, "-e", "trace=" + trace, "-e", "inject=" + injection};
+      for (const std::string& path : paths) {
+        options.wrapper.push_back("-P");
+        options.wrapper.push_back(dir / path);
+      }
+    }
+    // Absolute names, which strace's path filter matches.
+    const RunResult run = swftest::RunZorbxProgram(dir.Path(), {dir / "movie"}, options);
+    Outcome outcome;
+    outcome.exitStatus = run.exitStatus;
+    // Lines name the folder of each run; without it they compare across runs.
+    std::string walk = swftest::WalkLines(run.output);
+    const std::string folder = dir.Path() + "/";
+    for (std::size_t at = walk.find(folder); at != std::string::npos; at = walk.find(folder, at)) {
+      walk.erase(at, folder.size());
+    }
+    outcome.lines = SplitLines(walk);
+    outcome.output = run.output;
+    outcome.errors = run.errors;
+    for (const std::string& name : kImageNames) {
+      if (swftest::FileExists(dir / name)) {
+        outcome.files[name] = ReadFile(dir / name);
+      }
+    }
+    if (!injection.empty()) {
+      const Bytes calls = ReadFile(traceFile);
+      outcome.injected = std::string(calls.begin(), calls.end()).find("(INJECTED)") != std::string::npos;
+    }
+    return outcome;
+  }
+
+  // A failed write or close of one image file: exactly that image is
+  // reported, and every other one is whole.
+  void ExpectOneImageReported(const Outcome& run) {
+    EXPECT_EQ(run.exitStatus, 1);
+    std::vector<std::string> others;
+    std::string reported;
+    for (std::size_t i = 0; i < run.lines.size(); ++i) {
+      if (run.lines[i] == "Error writing file.") {
+        ASSERT_GT(i, 0U);
+        ASSERT_TRUE(IsImageLine(run.lines[i - 1])) << run.lines[i - 1];
+        ASSERT_TRUE(reported.empty()) << "a second image reported";
+        reported = run.lines[i - 1].substr(run.lines[i - 1].find("-> ") + 3);
+        EXPECT_EQ(run.files.count(reported), 1U) << "the file is made before its first write";
+      } else {
+        others.push_back(run.lines[i]);
+      }
+    }
+    ASSERT_FALSE(reported.empty()) << "no image reported";
+    EXPECT_EQ(others, plain_.lines);
+    for (const std::string& name : kImageNames) {
+      if (name == reported) {
+        continue;
+      }
+      EXPECT_TRUE(run.files.count(name) == 1 && run.files.at(name) == plain_.files.at(name)) << name;
+    }
+  }
+
+  void ExpectAsPlain(const Outcome& run) {
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.lines, plain_.lines);
+    EXPECT_TRUE(run.files == plain_.files);
+  }
+
+  // Injects a failure into the 1st, 2nd, ... call until a run makes fewer
+  // calls than that; gives how many runs failed a call.
+  template <typename Check>
+  int ForEveryCall(const std::vector<std::string>& paths, const std::string& trace, const std::string& fault,
+                   Check check) {
+    int injected = 0;
+    for (int when = 1; when <= 400; ++when) {
+      SCOPED_TRACE(fault + " at call " + std::to_string(when));
+      const Outcome run = Run(paths, trace + ":" + fault + ":when=" + std::to_string(when), trace);
+      if (!run.injected) {
+        ExpectAsPlain(run);
+        return injected;
+      }
+      ++injected;
+      check(run);
+      if (::testing::Test::HasFatalFailure()) {
+        return injected;
+      }
+    }
+    ADD_FAILURE() << "more calls than expected";
+    return injected;
+  }
+
+  std::string strace_;
+  Bytes movie_;
+  Outcome plain_;
+};
+
+TEST_F(FaultInjectionTest, EveryFailedWriteOfAnImageIsReported) {
+  for (const char* error : {"ENOSPC", "EIO"}) {
+    const int runs = ForEveryCall(kImageNames, "write", std::string("error=") + error,
+                                  [this](const Outcome& run) { ExpectOneImageReported(run); });
+    // Three images span several buffers each.
+    EXPECT_GE(runs, 10) << error;
+  }
+}
+
+TEST_F(FaultInjectionTest, EveryFailedCloseOfAnImageIsReported) {
+  const int runs = ForEveryCall(kImageNames, "close", "error=EIO",
+                                [this](const Outcome& run) { ExpectOneImageReported(run); });
+  EXPECT_EQ(runs, 4);
+}
+
+// A read error is not the end of the movie: the walk stops there, nothing
+// read after it is used, and the images keep what was read before it.
+TEST_F(FaultInjectionTest, EveryFailedReadOfTheMovieStopsTheWalk) {
+  const int runs = ForEveryCall({"movie.swf"}, "read", "error=EIO", [this](const Outcome& run) {
+    EXPECT_EQ(run.exitStatus, 1);
+    if (run.output.find("Filename  : ") == std::string::npos) {
+      // The signature could not be read.
+      EXPECT_NE(run.output.find("/movie.swf is not valid!\n"), std::string::npos) << run.output;
+      EXPECT_TRUE(run.files.empty());
+      return;
+    }
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "Error reading file.");
+    const std::vector<std::string> before(run.lines.begin(), run.lines.end() - 1);
+    ASSERT_LE(before.size(), plain_.lines.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), plain_.lines.begin()));
+    for (const auto& [name, bytes] : run.files) {
+      EXPECT_TRUE(IsPrefix(bytes, plain_.files.at(name))) << name;
+    }
+  });
+  // The header's read, and several reads for the long images.
+  EXPECT_GE(runs, 5);
+}
+
+TEST_F(FaultInjectionTest, ReportIntoAFullDevice) {
+  if (!swftest::FileExists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  TempDir dir;
+  WriteFile(dir / "movie.swf", movie_);
+  RunOptions options;
+  options.report = swftest::ReportTarget::kFile;
+  options.reportPath = "/dev/full";
+  const RunResult run = swftest::RunZorbxProgram(dir.Path(), {"movie"}, options);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.errors, "zorbx: cannot write the report: No space left on device\n");
+  for (const std::string& name : kImageNames) {
+    EXPECT_TRUE(ReadFile(dir / name) == plain_.files.at(name)) << name;
+  }
+}
+
+// A reader that goes away (zorbx movie | head -1) must not cut the run short.
+TEST_F(FaultInjectionTest, ReportReaderThatHasGoneAway) {
+  SwfBuilder movie;
+  constexpr int kImages = 2000;  // a report far longer than one buffer
+  for (int id = 1; id <= kImages; ++id) {
+    movie.Tag(kDefineBitsJpeg2, ImageBody(static_cast<std::uint16_t>(id), kTinyImage));
+  }
+  TempDir dir;
+  WriteFile(dir / "movie.swf", movie.End().Build());
+  RunOptions options;
+  options.report = swftest::ReportTarget::kClosedPipe;
+  const RunResult run = swftest::RunZorbxProgram(dir.Path(), {"movie"}, options);
+  EXPECT_EQ(run.exitStatus, 1);  // not ended by SIGPIPE
+  EXPECT_EQ(run.errors, "zorbx: cannot write the report: Broken pipe\n");
+  EXPECT_EQ(dir.Files().size(), kImages + 1U);
+  EXPECT_EQ(ReadFile(dir / "movie2000.jpg"), kTinyImage);
+}
+
+}  // namespace
