@@ -301,8 +301,9 @@ TEST_F(TagWalkTest, HugeLengthsMoveForwardAndCopyOnlyWhatIsThere) {
         RunMovie(dir, SwfBuilder().Raw(Concat({LongTagHeader(c.code, c.length), held})).Build());
     EXPECT_EQ(walk.lines, c.lines);
     EXPECT_EQ(walk.exitStatus, 0);
-    // A buffer sized by the claimed length would take gigabytes.
-    EXPECT_LT(walk.peakKib, 200 * 1024);
+    // A buffer sized by the claimed length would take gigabytes: of memory
+    // touched, or of address space, which the runs are not given.
+    EXPECT_LT(walk.peakKib, 64 * 1024);
     if (c.code == kDefineBits) {
       EXPECT_EQ(ReadFile(dir / "movie1.jpg"), Concat({{0xFF, 0xD8}, kImageBody}));
     } else if (c.code == kDefineBitsJpeg2) {

@@ -121,6 +121,11 @@ RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::s
       dup2(pipeEnds[1], STDOUT_FILENO);
     }
     dup2(errorFile, STDERR_FILENO);
+#ifndef ZORBX_SANITIZED
+    const rlim_t bytes = static_cast<rlim_t>(options.addressSpaceMib) << 20;
+    const rlimit limit{bytes, bytes};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
     if (chdir(directory.c_str()) != 0) {
       _exit(127);
     }

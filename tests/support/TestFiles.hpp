@@ -50,6 +50,11 @@ struct RunOptions {
   std::vector<std::string> wrapper;
   ReportTarget report = ReportTarget::kCaptured;
   std::string reportPath;
+  // The program's address space, so that memory asked for and never touched
+  // (a buffer reserved for a claimed length) fails the run instead of
+  // passing unseen; not set under the sanitizers, whose shadow memory needs
+  // far more.
+  long addressSpaceMib = 512;
 };
 
 // Runs the built zorbx in `directory` with the given arguments.
