@@ -9,9 +9,9 @@ times, their ratio, MB/s, images/s and peak resident memory.
 
 The floor for the large movie is dd with 128 KiB blocks (the bytes read into
 memory and written once); for the small-images movie it is split of the same
-bytes into as many files as the movie has images. A third row, the stdio byte
-loop, copies the large movie with one getc_unlocked and one putc_unlocked per
-byte and nothing else: the least that zorbx's single-byte reads and writes cost.
+bytes into as many files as the movie has images. A third row cuts the large
+movie into as many files as it has images with one read and one write each:
+the least that writing that many files costs, whatever the program.
 
     python3 bench/bench.py                # 200 MB and 10,000 images, 7 runs
     python3 bench/bench.py --mb 50 --runs 5
@@ -28,8 +28,8 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
-# Aims of the issue that the benchmark was written for.
-RATIO_TARGET = 1.5
+# Aims: zorbx's time over the floor's, by movie, and its peak memory.
+RATIO_TARGETS = {"large": 1.2, "small": 0.6}
 RSS_TARGET_MIB = 4.0
 
 # The built programs, by name.
@@ -39,7 +39,7 @@ TOOLS = {}
 def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 1),
-                    "--target", "zorbx", "make_bench_movie", "byte_copy", "timed_run"],
+                    "--target", "zorbx", "make_bench_movie", "file_per_image", "timed_run"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -75,7 +75,8 @@ class Movie:
             copy = os.path.join(self.floor_out, "copy")
             self.commands.append(("dd bs=128K (floor)", self.clean_floor,
                                   ["dd", "if=" + self.path, "of=" + copy, "bs=128K", "status=none"]))
-            self.commands.append(("stdio byte loop", self.clean_floor, [TOOLS["byte_copy"], self.path, copy]))
+            self.commands.append((f"{self.images} files, 1 write each", self.clean_floor,
+                                  [TOOLS["file_per_image"], self.path, str(self.images), self.floor_out]))
         else:
             # Enough suffix letters for that many pieces, as split wants them.
             letters = 2
@@ -141,7 +142,7 @@ def main():
     if not args.no_build:
         build(build_dir)
     TOOLS["zorbx"] = os.path.join(build_dir, "zorbx")
-    for name in ("make_bench_movie", "byte_copy", "timed_run"):
+    for name in ("make_bench_movie", "file_per_image", "timed_run"):
         TOOLS[name] = os.path.join(build_dir, "bench", name)
 
     work = tempfile.mkdtemp(prefix="zorbx-bench-", dir=args.workdir)
@@ -156,7 +157,7 @@ def main():
 
     print()
     print(f"{os.cpu_count()} cores, {args.runs} interleaved runs each, median wall times")
-    header = f"{'movie':<7} {'MB':>7} {'images':>6}  {'program':<22} {'median s':>9} {'ratio':>6} " \
+    header = f"{'movie':<7} {'MB':>7} {'images':>6}  {'program':<26} {'median s':>9} {'ratio':>6} " \
              f"{'MB/s':>7} {'images/s':>9} {'peak RSS':>10}"
     print(header)
     print("-" * len(header))
@@ -169,13 +170,14 @@ def main():
             first = i == 0
             # Images per second only for zorbx: the floors write pieces, not images.
             print(f"{movie.kind if first else '':<7} {f'{movie.size / 1e6:.1f}' if first else '':>7} "
-                  f"{movie.images if first else '':>6}  {label:<22} {seconds:>9.3f} {seconds / floor:>5.2f}x "
+                  f"{movie.images if first else '':>6}  {label:<26} {seconds:>9.3f} {seconds / floor:>5.2f}x "
                   f"{movie.size / 1e6 / seconds:>7.0f} {f'{movie.images / seconds:.0f}' if first else '-':>9} "
                   f"{max(peaks[label]) / 1024:>6.2f} MiB")
         ratio = medians["zorbx"] / floor
         peak = max(peaks["zorbx"]) / 1024
-        verdicts.append(f"{movie.kind}: zorbx/floor {ratio:.2f} (aim <= {RATIO_TARGET}) "
-                        f"{'met' if ratio <= RATIO_TARGET else 'NOT met'}; "
+        aim = RATIO_TARGETS[movie.kind]
+        verdicts.append(f"{movie.kind}: zorbx/floor {ratio:.2f} (aim <= {aim}) "
+                        f"{'met' if ratio <= aim else 'NOT met'}; "
                         f"peak RSS {peak:.2f} MiB (aim <= {RSS_TARGET_MIB:.0f} MiB) "
                         f"{'met' if peak <= RSS_TARGET_MIB else 'NOT met'}")
     print()
