@@ -121,7 +121,12 @@ RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::s
       dup2(pipeEnds[1], STDOUT_FILENO);
     }
     dup2(errorFile, STDERR_FILENO);
-#ifndef ZORBX_SANITIZED
+#ifdef ZORBX_SANITIZED
+    if (!options.wrapper.empty()) {
+      // LeakSanitizer cannot work in a process that another one traces.
+      setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1", 1);
+    }
+#else
     const rlim_t bytes = static_cast<rlim_t>(options.addressSpaceMib) << 20;
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
