@@ -30,6 +30,13 @@ bool TagData::NextWord(std::uint16_t& word) {
   return true;
 }
 
+std::uint32_t TagData::Read(std::uint8_t* buffer, std::uint32_t count) {
+  const std::uint32_t n = count < remaining_ ? count : remaining_;
+  const std::uint32_t got = input_.ReadBytes(buffer, n);
+  remaining_ = got < n ? 0 : remaining_ - n;
+  return got;
+}
+
 void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
   const std::uint32_t n = count < remaining_ ? count : remaining_;
   if (input_.Transfer(output, n) < n) {

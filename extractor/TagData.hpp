@@ -21,6 +21,9 @@ class TagData {
   bool Next(std::uint8_t& b);
   // A little-endian word; false when the tag or the input ends first.
   bool NextWord(std::uint16_t& word);
+  // Up to `count` bytes into `buffer`, as many as the tag and the input
+  // hold; gives how many (0 at the end of either).
+  std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count);
   // Copies up to `count` bytes, as many as the tag and the input hold.
   void CopyTo(BinaryFile& output, std::uint32_t count);
   void CopyRest(BinaryFile& output) { CopyTo(output, remaining_); }
