@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -40,7 +41,33 @@ void BinaryFile::Open(const String& name, const char* mode) {
     status_ = FileAlreadyOpen;
     return;
   }
+  errno = 0;
   Adopt(std::fopen(name.CStr(), mode));
+}
+
+void BinaryFile::WrapForReading(const std::function<std::FILE*(std::FILE*)>& wrap) {
+  if (handle_ == nullptr) {
+    status_ = FileOpenError;
+    return;
+  }
+  std::FILE* file = handle_;
+  handle_ = nullptr;
+  reader_ = nullptr;
+  errno = 0;
+  std::FILE* stream = wrap(file);
+  if (stream == nullptr) {
+    systemError_ = errno;
+    status_ = FileOpenError;
+    return;
+  }
+  handle_ = stream;
+  reader_ = readFailed_ ? nullptr : stream;
+  wrapped_ = true;
+  if (!wrapBuffer_) {
+    wrapBuffer_.reset(new char[kBufferSize]);
+  }
+  std::setvbuf(handle_, wrapBuffer_.get(), _IOFBF, kBufferSize);
+  status_ = FileOk;
 }
 
 void BinaryFile::Adopt(std::FILE* handle) {
@@ -48,7 +75,9 @@ void BinaryFile::Adopt(std::FILE* handle) {
   reader_ = handle;
   readFailed_ = false;
   writeFailed_ = false;
+  wrapped_ = false;
   if (handle_ == nullptr) {
+    systemError_ = errno;
     status_ = FileOpenError;
     return;
   }
@@ -70,6 +99,7 @@ void BinaryFile::OpenWriteNoFollow(const String& name) {
     return;
   }
   // "wb+" with O_NOFOLLOW: the mode letters cannot ask for it.
+  errno = 0;
   const int fd = open(name.CStr(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   std::FILE* handle = fd >= 0 ? fdopen(fd, "wb+") : nullptr;
   if (handle == nullptr && fd >= 0) {
@@ -85,21 +115,53 @@ void BinaryFile::Close() {
     status_ = FileOpenError;
     return;
   }
-  status_ = std::fclose(handle_) == 0 ? FileOk : FileOpenError;
+  errno = 0;
+  const bool closed = std::fclose(handle_) == 0;
+  if (!closed) {
+    systemError_ = errno;
+  }
+  status_ = closed ? FileOk : FileOpenError;
   handle_ = nullptr;
   reader_ = nullptr;
 }
 
 void BinaryFile::NoteReadEnd() {
   if (reader_ != nullptr && std::ferror(reader_) != 0) {
+    systemError_ = errno != 0 ? errno : EIO;
     readFailed_ = true;
     reader_ = nullptr;
   }
 }
 
+void BinaryFile::NoteWriteFailure() {
+  systemError_ = errno;
+  writeFailed_ = true;
+  status_ = FileWriteError;
+}
+
 void BinaryFile::Skip(std::int32_t offset) {
+  if (wrapped_ && offset >= 0) {
+    SkipByReading(static_cast<std::uint32_t>(offset));
+    return;
+  }
   const bool moved = handle_ != nullptr && fseeko(handle_, offset, SEEK_CUR) == 0;
   status_ = moved ? FileOk : FileSeekError;
+}
+
+// A stream that cannot seek is moved through by reading; a skip past its
+// end succeeds as a seek past the end of a file does, and the next read fails.
+void BinaryFile::SkipByReading(std::uint32_t count) {
+  std::uint8_t block[kBlockSize];
+  while (count > 0 && reader_ != nullptr) {
+    const std::uint32_t step = std::min(count, kBlockSize);
+    const std::size_t got = std::fread(block, 1, step, reader_);
+    if (got < step) {
+      NoteReadEnd();
+      break;
+    }
+    count -= step;
+  }
+  status_ = readFailed_ ? FileSeekError : FileOk;
 }
 
 std::uint32_t BinaryFile::Tell() {
@@ -291,9 +353,12 @@ void BinaryFile::WriteBytes(const std::uint8_t* buffer, std::uint32_t n) {
   if (n == 0) {
     return;
   }
+  errno = 0;
   const bool written = handle_ != nullptr && std::fwrite(buffer, 1, n, handle_) == n;
-  status_ = written ? FileOk : FileWriteError;
-  writeFailed_ = writeFailed_ || !written;
+  status_ = FileOk;
+  if (!written) {
+    NoteWriteFailure();
+  }
 }
 
 void BinaryFile::WriteWord(std::uint16_t v) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "strlib/String.hpp"
@@ -43,6 +44,12 @@ class BinaryFile {
   void OpenWriteNoFollow(const String& name);
   // Created when missing, contents kept; bytes written go to the end.
   void OpenAppend(const String& name);
+  // From here on reads come from `wrap(file)`, a stream made from the open
+  // file (a decompressor) that takes it over. Skips forward then read
+  // through; moves back, SetPos and Size fail with FileSeekError.
+  // FileOpenError, the object closed, when `wrap` gives none or nothing is
+  // open.
+  void WrapForReading(const std::function<std::FILE*(std::FILE*)>& wrap);
   // Closed afterwards in every case; FileOpenError when nothing was open.
   void Close();
   FileStatus Status() const { return status_; }
@@ -51,6 +58,9 @@ class BinaryFile {
   bool ReadFailed() const { return readFailed_; }
   // Whether any write since the open failed, even when later ones succeeded.
   bool WriteFailed() const { return writeFailed_; }
+  // The system's reason (an errno value) for the latest failed open, read,
+  // write or close; 0 when none has failed.
+  int SystemError() const { return systemError_; }
 
   // Relative to the current position; negative moves back.
   void Skip(std::int32_t offset);
@@ -113,19 +123,26 @@ class BinaryFile {
  private:
   void Open(const String& name, const char* mode);
   void Adopt(std::FILE* handle);
-  // The slow side of a byte read that met the end of the file or a failure.
+  // The slow sides of a byte read that met the end of the file or a
+  // failure, and of a failed write.
   void NoteReadEnd();
+  void NoteWriteFailure();
+  void SkipByReading(std::uint32_t count);
 
   std::FILE* handle_ = nullptr;
   // handle_ while reading may go on; none after a failed read.
   std::FILE* reader_ = nullptr;
   // The stdio buffer, larger than the default; kept from open to open.
   std::unique_ptr<char[]> buffer_;
+  // The buffer of a stream given by WrapForReading.
+  std::unique_ptr<char[]> wrapBuffer_;
   FileStatus status_ = FileOk;
   std::uint8_t bitMask_ = 0;
   std::uint8_t bitBuffer_ = 0;
   bool readFailed_ = false;
   bool writeFailed_ = false;
+  bool wrapped_ = false;
+  int systemError_ = 0;
 };
 
 // Inline: every other read and every copy loop rests on these two.
@@ -142,8 +159,10 @@ inline std::uint8_t BinaryFile::ReadByte() {
 
 inline void BinaryFile::WriteByte(std::uint8_t b) {
   const bool written = handle_ != nullptr && putc_unlocked(b, handle_) != EOF;
-  status_ = written ? FileOk : FileWriteError;
-  writeFailed_ = writeFailed_ || !written;
+  status_ = FileOk;
+  if (!written) {
+    NoteWriteFailure();
+  }
 }
 
 #endif  // ZORBX_BINFILE_BINARYFILE_HPP
