@@ -1,6 +1,9 @@
 #include "strlib/ColumnSpec.hpp"
 
 #include <climits>
+#include <cstddef>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -53,6 +56,66 @@ int ClampToInt(long long value) {
     return INT_MAX;
   }
   return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+// `count` characters at `text`: one piece of a built text.
+struct Piece {
+  const char* text;
+  int count;
+};
+
+// The characters that Mid(s, start, count) gives, for `s` at `text` with
+// `length` characters, without copying them.
+Piece MidPiece(const char* text, int length, int start, int count) {
+  if (start <= 0 || start > length || count <= 0) {
+    return Piece{text, 0};
+  }
+  const int rest = length - start + 1;
+  return Piece{text + (start - 1), count < rest ? count : rest};
+}
+
+// Calls `use` with each piece that the valid specification `spec` builds from
+// `source`, in order. Every index is checked against the length all the same,
+// so that the walk stays inside the specification whatever it holds.
+template <typename Use>
+void ForEachPiece(const String& source, const String& spec, Use use) {
+  const char* sourceText = source.CStr();
+  const int sourceLength = source.Length();
+  const char* text = spec.CStr();
+  const int length = spec.Length();
+  int i = 0;
+  while (i < length) {
+    const char c = text[i];
+    if (c == '<') {
+      const int start = i + 1;
+      int close = start;
+      while (close < length && text[close] != '>') {
+        ++close;
+      }
+      use(Piece{text + start, close - start});
+      i = close + 1;
+    } else if (IsDigit(c)) {
+      const int position = ReadNumber(text, length, i);
+      const char separator = i < length ? text[i] : '\0';
+      if (i < length) {
+        ++i;
+      }
+      if (i < length && text[i] == '*') {
+        use(MidPiece(sourceText, sourceLength, position, sourceLength));
+        ++i;
+      } else {
+        const int second = ReadNumber(text, length, i);
+        if (separator == '.') {
+          use(MidPiece(sourceText, sourceLength, position, second));
+        } else {
+          const long long count = static_cast<long long>(second) - position + 1;
+          use(MidPiece(sourceText, sourceLength, position, ClampToInt(count)));
+        }
+      }
+    } else {
+      ++i;  // a space
+    }
+  }
 }
 
 }  // namespace
@@ -136,43 +199,19 @@ String ApplyColumnSpec(const String& source, const String& spec) {
   if (IsColumnSpec(spec) == 0) {
     return String();
   }
-  // Every index is checked against the length all the same, so that the walk
-  // stays inside the specification whatever it holds.
-  const char* text = spec.CStr();
-  const int length = spec.Length();
-  String result;
-  int i = 0;
-  while (i < length) {
-    const char c = text[i];
-    if (c == '<') {
-      const int start = i + 1;
-      int close = start;
-      while (close < length && text[close] != '>') {
-        ++close;
-      }
-      result = result + Mid(spec, start + 1, close - start);
-      i = close + 1;
-    } else if (IsDigit(c)) {
-      const int position = ReadNumber(text, length, i);
-      const char separator = i < length ? text[i] : '\0';
-      if (i < length) {
-        ++i;
-      }
-      if (i < length && text[i] == '*') {
-        result = result + MidFrom(source, position);
-        ++i;
-      } else {
-        const int second = ReadNumber(text, length, i);
-        if (separator == '.') {
-          result = result + Mid(source, position, second);
-        } else {
-          const long long count = static_cast<long long>(second) - position + 1;
-          result = result + Mid(source, position, ClampToInt(count));
-        }
-      }
-    } else {
-      ++i;  // a space
-    }
+  // Measured first and then copied into one buffer: concatenating piece by
+  // piece would cost quadratic time on long specifications.
+  long long total = 0;
+  ForEachPiece(source, spec, [&total](Piece piece) { total += piece.count; });
+  if (total > INT_MAX) {
+    return String();
   }
-  return result;
+  const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(total) + 1]);
+  char* out = buffer.get();
+  ForEachPiece(source, spec, [&out](Piece piece) {
+    std::memcpy(out, piece.text, static_cast<std::size_t>(piece.count));
+    out += piece.count;
+  });
+  *out = '\0';
+  return String(buffer.get());
 }
