@@ -118,12 +118,21 @@ void ForEachPiece(const String& source, const String& spec, Use use) {
   }
 }
 
+// Where the validator is in the item grammar.
+enum class State {
+  kBetweenItems,
+  kFirstNumber,
+  kLiteral,      // the end of the text here rejects: the literal is open
+  kLength,       // after "N."
+  kEndPosition,  // after "N-"
+};
+
 }  // namespace
 
 int IsColumnSpec(const String& spec) {
   const char* text = spec.CStr();
   const int length = spec.Length();
-  int state = 1;
+  State state = State::kBetweenItems;
   Number first{text, 0};
   Number second{text, 0};
   // One pass more than there are characters: i == length stands for the end.
@@ -132,57 +141,57 @@ int IsColumnSpec(const String& spec) {
     const char c = end ? '\0' : text[i];
     const bool space_or_end = end || c == ' ';
     switch (state) {
-      case 1:  // between items
+      case State::kBetweenItems:
         if (c == '<') {
-          state = 3;
+          state = State::kLiteral;
         } else if (IsDigit(c)) {
           first = Number{text + i, 1};
           second = Number{text + i, 0};
-          state = 2;
+          state = State::kFirstNumber;
         } else if (!space_or_end) {
           return 0;
         }
         break;
-      case 2:  // in the first number
+      case State::kFirstNumber:
         if (IsDigit(c)) {
           ++first.length;
         } else if (c == '.' || c == '-') {
           second = Number{text + i + 1, 0};
-          state = c == '.' ? 4 : 5;
+          state = c == '.' ? State::kLength : State::kEndPosition;
         } else {
           return 0;
         }
         break;
-      case 3:  // in a literal; the end leaves the machine here, so it rejects
+      case State::kLiteral:
         if (c == '>') {
-          state = 1;
+          state = State::kBetweenItems;
         }
         break;
-      case 4:  // in the length after '.'
+      case State::kLength:
         if (IsDigit(c)) {
           ++second.length;
         } else if (space_or_end) {
           if (!IsPositive(first) || !IsPositive(second)) {
             return 0;
           }
-          state = 1;
+          state = State::kBetweenItems;
         } else {
           return 0;
         }
         break;
-      default:  // 5, in the end position after '-'
+      case State::kEndPosition:
         if (IsDigit(c)) {
           ++second.length;
         } else if (c == '*') {
           if (second.length != 0 || !IsPositive(first)) {
             return 0;
           }
-          state = 1;
+          state = State::kBetweenItems;
         } else if (space_or_end) {
           if (!IsPositive(first) || IsGreater(first, second)) {
             return 0;
           }
-          state = 1;
+          state = State::kBetweenItems;
         } else {
           return 0;
         }
@@ -192,7 +201,7 @@ int IsColumnSpec(const String& spec) {
       break;
     }
   }
-  return state == 1 ? 1 : 0;
+  return state == State::kBetweenItems ? 1 : 0;
 }
 
 String ApplyColumnSpec(const String& source, const String& spec) {
