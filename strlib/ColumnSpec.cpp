@@ -139,7 +139,7 @@ int IsColumnSpec(const String& spec) {
   for (int i = 0;; ++i) {
     const bool end = i == length;
     const char c = end ? '\0' : text[i];
-    const bool space_or_end = end || c == ' ';
+    const bool spaceOrEnd = end || c == ' ';
     switch (state) {
       case State::kBetweenItems:
         if (c == '<') {
@@ -148,7 +148,7 @@ int IsColumnSpec(const String& spec) {
           first = Number{text + i, 1};
           second = Number{text + i, 0};
           state = State::kFirstNumber;
-        } else if (!space_or_end) {
+        } else if (!spaceOrEnd) {
           return 0;
         }
         break;
@@ -170,7 +170,7 @@ int IsColumnSpec(const String& spec) {
       case State::kLength:
         if (IsDigit(c)) {
           ++second.length;
-        } else if (space_or_end) {
+        } else if (spaceOrEnd) {
           if (!IsPositive(first) || !IsPositive(second)) {
             return 0;
           }
@@ -187,7 +187,7 @@ int IsColumnSpec(const String& spec) {
             return 0;
           }
           state = State::kBetweenItems;
-        } else if (space_or_end) {
+        } else if (spaceOrEnd) {
           if (!IsPositive(first) || IsGreater(first, second)) {
             return 0;
           }
