@@ -1,10 +1,13 @@
 // Capture, Field and FieldCount, Trim and Format on arbitrary texts. The input
 // is a separator byte, an occurrence byte (signed) and two bytes of a number,
 // then two texts cut at a NUL byte. Each result is compared with what a plain
-// reading of the function's contract gives.
+// reading of the function's contract gives; Capture's with a regular expression
+// made from the pattern, so that the check shares no step with its walk.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,36 +29,52 @@ void Expect(const Call& call, const String& got, const std::string& expected) {
   }
 }
 
-std::string CaptureOf(const std::string& source, const std::string& pattern, int occurrence) {
-  std::size_t s = 0;
-  std::size_t p = 0;
+// One character as a regular expression that matches only it.
+std::string Exactly(char c) {
+  char escaped[8];
+  std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+  return escaped;
+}
+
+// Capture told as one regular expression, anchored at the start of the source,
+// for the pattern up to wildcard `last`; group k is the run of wildcard k. Each
+// wildcard needs a source character left where it starts. Followed by a
+// character c it is a run without c that ends before a c or at the end, never a
+// shorter one, as a walk without backtracking gives; as the last pattern
+// character it is all the rest. What follows a wildcard is an optional tail
+// nested in it, taken whenever it matches, so that group k is set exactly when
+// the pattern up to wildcard k matches and nothing after it is compared.
+std::string CaptureExpression(const std::string& pattern, int last) {
+  std::string expression;
   int met = 0;
-  while (p < pattern.size() && s < source.size()) {
+  int tails = 0;
+  for (std::size_t p = 0; p < pattern.size() && met < last; ++p) {
     if (pattern[p] != '@') {
-      if (source[s] != pattern[p]) {
-        return std::string();
-      }
-      ++s;
-      ++p;
+      expression += Exactly(pattern[p]);
       continue;
     }
     ++met;
-    ++p;
-    std::string captured;
-    if (p == pattern.size()) {
-      captured = source.substr(s);
-    } else {
-      std::size_t stop = source.find(pattern[p], s);
-      stop = stop == std::string::npos ? source.size() : stop;
-      captured = source.substr(s, stop - s);
-      s = stop;
+    if (p + 1 == pattern.size()) {
+      expression += "(?=[\\s\\S])([\\s\\S]*)";
+      break;
     }
-    if (met == occurrence) {
-      return captured;
+    const std::string stop = Exactly(pattern[p + 1]);
+    expression += "(?=[\\s\\S])([^" + stop + "]*(?![^" + stop + "]))";
+    if (met < last) {
+      expression += "(?:";
+      ++tails;
     }
   }
-  return std::string();
+  for (int k = 0; k < tails; ++k) {
+    expression += ")?";
+  }
+  return expression;
 }
+
+// std::regex recurses once per character of a run, and a source of some
+// 30,000 characters overflows the stack; this is twice libFuzzer's default
+// -max_len.
+constexpr std::size_t kLongestRegexSource = 8192;
 
 void CheckCapture(const std::string& source, const std::string& pattern, int fromInput) {
   int wildcards = 0;
@@ -68,9 +87,25 @@ void CheckCapture(const std::string& source, const std::string& pattern, int fro
   }
   const String s(source.c_str());
   const String p(pattern.c_str());
+  if (source.size() > kLongestRegexSource) {
+    for (const int occurrence : occurrences) {
+      Capture(s, p, occurrence);  // still watched by AddressSanitizer
+    }
+    return;
+  }
+  // Groups only as far as the checks go: a lookahead copies all of them.
+  int last = 0;
   for (const int occurrence : occurrences) {
+    last = occurrence <= wildcards && occurrence > last ? occurrence : last;
+  }
+  std::smatch match;
+  const bool matched = std::regex_search(source, match, std::regex(CaptureExpression(pattern, last)),
+                                         std::regex_constants::match_continuous);
+  for (const int occurrence : occurrences) {
+    const bool captured = matched && occurrence >= 1 && occurrence <= last;
+    const std::string expected = captured ? match.str(static_cast<std::size_t>(occurrence)) : std::string();
     Expect([&] { return "Capture(" + Shown(source) + ", " + Shown(pattern) + ", " + std::to_string(occurrence) + ")"; },
-           Capture(s, p, occurrence), CaptureOf(source, pattern, occurrence));
+           Capture(s, p, occurrence), expected);
   }
 }
 

@@ -3,13 +3,13 @@
 String Capture(const String& source, const String& pattern, int occurrence) {
   const char* text = source.CStr();
   const char* wanted = pattern.CStr();
-  const int text_length = source.Length();
-  const int pattern_length = pattern.Length();
+  const int textLength = source.Length();
+  const int patternLength = pattern.Length();
   // 0-based indices, so that nothing steps past INT_MAX even on the longest texts.
   int s = 0;
   int p = 0;
   int met = 0;
-  while (p < pattern_length && s < text_length) {
+  while (p < patternLength && s < textLength) {
     if (wanted[p] != '@') {
       if (text[s] != wanted[p]) {
         return String();
@@ -20,14 +20,14 @@ String Capture(const String& source, const String& pattern, int occurrence) {
     }
     ++met;
     ++p;
-    if (p == pattern_length) {
+    if (p == patternLength) {
       // The last pattern character: the wildcard takes the rest, and the walk
       // ends at the next check whatever it finds.
       return met == occurrence ? MidFrom(source, s + 1) : String();
     }
     const int start = s;
     // The stopping character stays for the next pass to match.
-    while (s < text_length && text[s] != wanted[p]) {
+    while (s < textLength && text[s] != wanted[p]) {
       ++s;
     }
     if (met == occurrence) {

@@ -20,7 +20,8 @@ int IsColumnSpec(const String& spec);
 // empty text. Pieces beyond the source contribute nothing and a range running
 // past its end is cut short there. A number above INT_MAX counts as INT_MAX, so
 // (for any source shorter than that) a range starting beyond INT_MAX gives
-// nothing and one ending beyond it runs to the end of the source.
+// nothing and one ending beyond it runs to the end of the source. A result
+// longer than INT_MAX characters gives the empty text.
 // ApplyColumnSpec("abcdef", "<[>1.2 <]>") == "[ab]"
 String ApplyColumnSpec(const String& source, const String& spec);
 

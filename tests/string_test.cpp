@@ -185,10 +185,10 @@ TEST(StringTest, FormatConversions) {
 TEST(StringTest, FormatHasNoLengthLimit) {
   for (const std::size_t length : {1022U, 1023U, 1024U, 1025U, 5000U}) {
     SCOPED_TRACE(length);
-    const std::string long_text(length, 'x');
-    const String result = Format("[%s]", long_text.c_str());
+    const std::string longText(length, 'x');
+    const String result = Format("[%s]", longText.c_str());
     EXPECT_EQ(result.Length(), static_cast<int>(length + 2));
-    EXPECT_EQ(std::string(result.CStr()), "[" + long_text + "]");
+    EXPECT_EQ(std::string(result.CStr()), "[" + longText + "]");
   }
 }
 

@@ -87,8 +87,8 @@ TEST(TextFunctionsTest, ConsistsOfAndTextAllIn) {
   struct Case {
     const char* s;
     const char* set;
-    int consists_of;
-    int all_in;
+    int consistsOf;
+    int allIn;
   } cases[] = {
       {"cab", "abc", 1, 1},
       {"cad", "abc", 0, 0},
@@ -103,8 +103,8 @@ TEST(TextFunctionsTest, ConsistsOfAndTextAllIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.s + "' in '" + c.set + "'");
-    EXPECT_EQ(ConsistsOf(c.s, c.set), c.consists_of);
-    EXPECT_EQ(TextAllIn(c.s, c.set), c.all_in);
+    EXPECT_EQ(ConsistsOf(c.s, c.set), c.consistsOf);
+    EXPECT_EQ(TextAllIn(c.s, c.set), c.allIn);
   }
 }
 
