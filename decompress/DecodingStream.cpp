@@ -87,7 +87,8 @@ class LzmaCodec {
 
   bool Start() {
     lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
-    if (lzma_properties_decode(&filters[0], nullptr, properties_.bytes, sizeof properties_.bytes) != LZMA_OK) {
+    if (lzma_properties_decode(&filters[0], nullptr, properties_.bytes, sizeof properties_.bytes) !=
+        LZMA_OK) {
       return false;
     }
     options_ = static_cast<lzma_options_lzma*>(filters[0].options);
@@ -137,7 +138,10 @@ template <typename Codec>
 class Cookie {
  public:
   Cookie(std::FILE* compressed, std::uint64_t start, std::unique_ptr<Codec> codec)
-      : compressed_(compressed), codec_(std::move(codec)), input_(new std::uint8_t[kInputBlock]), position_(start) {}
+      : compressed_(compressed),
+        codec_(std::move(codec)),
+        input_(new std::uint8_t[kInputBlock]),
+        position_(start) {}
   ~Cookie() {
     if (compressed_ != nullptr) {
       std::fclose(compressed_);

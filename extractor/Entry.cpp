@@ -1,69 +1,71 @@
 #include "extractor/Entry.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 
-#include "binfile/BinaryFile.hpp"
-#include "extractor/TagWalk.hpp"
+#include "extractor/CommandLine.hpp"
+#include "extractor/Movie.hpp"
+#include "extractor/Report.hpp"
+#include "extractor/Version.hpp"
 #include "strlib/String.hpp"
 
 namespace {
 
 void PrintBanner(std::FILE* out) {
-  std::fprintf(out, "Zorbel Extractor v1.2\n");
+  std::fprintf(out, "Zorbel Extractor v%s\n", ZORBX_VERSION);
   std::fprintf(out, "by the Zorbel Extractor developers, zorbx@example.invalid\n");
   std::fprintf(out, "\n");
 }
 
-// Reads the header fields in file order and prints them; nothing is checked,
-// so a header cut short prints the 0xFF bytes read at the end of the file.
-void PrintHeaderReport(BinaryFile& input, const String& name, const String& signature, std::FILE* out) {
-  std::fprintf(out, "Filename  : %s\n", name.CStr());
-  std::fprintf(out, "Signature : %s\n", signature.CStr());
-  const std::uint8_t version = input.ReadByte();
-  std::fprintf(out, "Version   : %d.0\n", version);
-  const auto fileLength = static_cast<std::int32_t>(input.ReadDWord());
-  std::fprintf(out, "Filesize  : %d bytes\n", fileLength);
-  std::int32_t xmin = 0;
-  std::int32_t ymin = 0;
-  std::int32_t xmax = 0;
-  std::int32_t ymax = 0;
-  input.ReadRect(xmin, ymin, xmax, ymax);
-  std::fprintf(out, "Area      : (%d,%d) - (%d,%d) pixels\n", xmin / 20, ymin / 20, xmax / 20, ymax / 20);
-  input.ReadByte();  // the frame rate's fraction is not shown
-  const std::uint8_t rate = input.ReadByte();
-  std::fprintf(out, "Frames/Sec: %d.0\n", rate);
-  const std::uint16_t frames = input.ReadWord();
-  std::fprintf(out, "Frames    : %d\n", frames);
-  std::fprintf(out, "\n");
+// Makes `folder` and every missing folder above it, as mkdir -p does;
+// gives the system's reason when that fails, else 0.
+int MakeFolders(const String& folder) {
+  const char* text = folder.CStr();
+  for (int i = 1; i <= folder.Length(); ++i) {
+    if (i < folder.Length() && text[i] != '/') {
+      continue;
+    }
+    const String upTo = Left(folder, i);
+    struct stat info {};
+    if (stat(upTo.CStr(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) {
+        return ENOTDIR;
+      }
+      continue;
+    }
+    if (mkdir(upTo.CStr(), 0777) != 0 && errno != EEXIST) {
+      return errno;
+    }
+  }
+  return 0;
 }
 
-int RunOnArguments(int argc, const char* const argv[], std::FILE* out) {
-  PrintBanner(out);
-  if (argc != 2) {
-    std::fprintf(out, "Use zorbx <zorbel-filename>,\n");
-    std::fprintf(out, "where <zorbel-filename> is a valid filename.\n");
-    return ExitUsage;
+int RunMovies(const Options& options, const Report& report) {
+  PrintBanner(report.Out());
+  if (options.movies.empty()) {
+    report.Line("Use zorbx <zorbel-filename>,");
+    report.Line("where <zorbel-filename> is a valid filename.");
+    return kExitUsage;
   }
-
-  const String argument(argv[1]);
-  const String name = Right(LCase(argument), 4) == ".swf" ? argument : argument + ".swf";
-  const String baseName = Left(name, name.Length() - 4);
-
-  BinaryFile input;
-  input.OpenRead(name);
-  if (input.Status() != FileOk) {
-    std::fprintf(out, "Error opening file.\n");
-    return ExitFailure;
+  if (options.outputFolder.Length() > 0) {
+    const int reason = MakeFolders(options.outputFolder);
+    if (reason != 0) {
+      report.DiagnoseSystemError("cannot make the output folder " + options.outputFolder, reason);
+      return kExitFailure;
+    }
   }
-  const String signature = input.ReadChars(3);
-  if (signature != "FWS") {
-    std::fprintf(out, "File %s is not valid!\n", name.CStr());
-    return ExitFailure;
+  int status = kExitOk;
+  for (std::size_t i = 0; i < options.movies.size(); ++i) {
+    if (i > 0) {
+      report.Line("");
+    }
+    if (!ExtractMovie(options.movies[i], options, report)) {
+      status = kExitFailure;
+    }
   }
-  PrintHeaderReport(input, name, signature, out);
-  return WalkTags(input, baseName, out) ? ExitOk : ExitFailure;
+  return status;
 }
 
 // The report is a result like the images: when it cannot be written (a full
@@ -83,9 +85,25 @@ bool FinishReport(std::FILE* out, std::FILE* err) {
 }  // namespace
 
 int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
-  const int status = RunOnArguments(argc, argv, out);
+  const CommandLine line = ParseCommandLine(argc, argv);
+  int status = kExitOk;
+  switch (line.request) {
+    case Request::kHelp:
+      PrintHelp(out);
+      break;
+    case Request::kVersion:
+      std::fprintf(out, "zorbx (Zorbel Extractor) %s\n", ZORBX_VERSION);
+      break;
+    case Request::kWrongCommandLine:
+      std::fprintf(err, "zorbx: %s\n", line.problem.CStr());
+      PrintHelp(err);
+      return kExitUsage;
+    case Request::kRun:
+      status = RunMovies(line.options, Report(out, err));
+      break;
+  }
   if (!FinishReport(out, err)) {
-    return status == ExitUsage ? ExitUsage : ExitFailure;
+    return status == kExitUsage ? kExitUsage : kExitFailure;
   }
   return status;
 }

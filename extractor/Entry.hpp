@@ -1,4 +1,4 @@
-// The program's entry: banner, argument, header report, then the tag walk.
+// The program's entry: the command line, the banner, then each movie.
 #ifndef ZORBX_EXTRACTOR_ENTRY_HPP
 #define ZORBX_EXTRACTOR_ENTRY_HPP
 
@@ -6,9 +6,9 @@
 
 // Exit statuses of a run.
 enum ExitStatus : int {
-  ExitOk = 0,
-  ExitFailure = 1,  // the movie could not be opened or read, or an image not written
-  ExitUsage = 2,    // not exactly one argument
+  kExitOk = 0,
+  kExitFailure = 1,  // a movie could not be opened or read, a picture not written, or the report lost
+  kExitUsage = 2,    // a wrong command line, or no movie
 };
 
 // Runs the program on its command line: the report and every line of the

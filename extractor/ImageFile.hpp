@@ -13,19 +13,24 @@ enum class ImageOutcome {
   kNotWritten,  // a write or the close failed, for example on a full disk
 };
 
+struct ImageResult {
+  ImageOutcome outcome = ImageOutcome::kWritten;
+  int systemError = 0;  // why it was not created or written
+};
+
 // Closes an image file after its last byte: kWritten only when no write
 // since the open failed and the close, which writes what is still buffered,
 // succeeded.
-ImageOutcome FinishImageFile(BinaryFile& output);
+ImageResult FinishImageFile(BinaryFile& output);
 
 // Creates or empties `name` (never through a symbolic link at that name),
 // lets `fill(BinaryFile&)` write the image, and finishes the file.
 template <typename Fill>
-ImageOutcome WriteImageFile(const String& name, Fill&& fill) {
+ImageResult WriteImageFile(const String& name, Fill&& fill) {
   BinaryFile output;
   output.OpenWriteNoFollow(name);
   if (output.Status() != FileOk) {
-    return ImageOutcome::kNotCreated;
+    return ImageResult{ImageOutcome::kNotCreated, output.SystemError()};
   }
   fill(output);
   return FinishImageFile(output);

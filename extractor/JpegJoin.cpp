@@ -96,7 +96,7 @@ void JpegTables::Replace(TagData& tag) {
   bytes_.shrink_to_fit();
 }
 
-ImageOutcome WriteDefineBits(TagData& data, const JpegTables& tables, const String& name) {
+ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name) {
   return WriteImageFile(name, [&](BinaryFile& output) {
     data.Skip(2);  // the image's start-of-image marker: the tables bring their own
     const std::vector<std::uint8_t>& kept = tables.Bytes();
@@ -105,7 +105,7 @@ ImageOutcome WriteDefineBits(TagData& data, const JpegTables& tables, const Stri
   });
 }
 
-ImageOutcome WriteDefineBitsJpeg2(TagData& data, const String& name) {
+ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name) {
   return WriteImageFile(name, [&](BinaryFile& output) { JoinJpegStreams(data, output); });
 }
 

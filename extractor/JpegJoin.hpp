@@ -28,11 +28,11 @@ class JpegTables {
 
 // A DefineBits image: the tables, then `data` (the tag after its character
 // id) less its start-of-image marker.
-ImageOutcome WriteDefineBits(TagData& data, const JpegTables& tables, const String& name);
+ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name);
 
 // A DefineBitsJPEG2 image: `data` (the tag after its character id) joined by
 // JoinJpegStreams.
-ImageOutcome WriteDefineBitsJpeg2(TagData& data, const String& name);
+ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name);
 
 // Writes the tables stream without its end-of-image marker, then the image
 // stream without its start-of-image marker. Data that is not a tables stream

@@ -18,7 +18,8 @@ enum TagCode : std::uint32_t {
 
 class TagWalk {
  public:
-  TagWalk(const String& baseName, std::FILE* out) : baseName_(baseName), out_(out) {}
+  TagWalk(const String& movieName, const String& baseName, const Report& report)
+      : movieName_(movieName), baseName_(baseName), report_(report) {}
 
   bool Run(BinaryFile& input);
 
@@ -31,10 +32,11 @@ class TagWalk {
   // Reads the character id and prints the tag's line with its output name.
   // False, with nothing printed, when the tag holds no whole id.
   bool StartImage(TagData& tag, const char* label);
-  void Report(ImageOutcome outcome);
+  void Finished(const ImageResult& result);
 
+  const String& movieName_;
   const String& baseName_;
-  std::FILE* out_;
+  const Report& report_;
   JpegTables tables_;
   String outputName_;
   bool allWritten_ = true;
@@ -47,10 +49,12 @@ bool TagWalk::Run(BinaryFile& input) {
     input.ReadTagHeader(code, length);
     if (input.Status() != FileOk) {
       if (input.ReadFailed()) {
-        std::fprintf(out_, "Error reading file.\n");
+        report_.Line("Error reading file.");
+        report_.DiagnoseSystemError(movieName_, input.SystemError());
         return false;
       }
-      std::fprintf(out_, "Unexpected end of file.\n");
+      report_.Line("Unexpected end of file.");
+      report_.Diagnose(movieName_, "ends before its End tag");
       return allWritten_;
     }
     TagData tag(input, length);
@@ -83,33 +87,33 @@ bool TagWalk::StartImage(TagData& tag, const char* label) {
     return false;
   }
   outputName_ = Format("%s%d.jpg", baseName_, id);
-  std::fprintf(out_, "%s -> %s\n", label, outputName_.CStr());
+  report_.Line(Format("%s -> %s", label, outputName_));
   return true;
 }
 
-void TagWalk::Report(ImageOutcome outcome) {
-  if (outcome == ImageOutcome::kNotCreated) {
-    std::fprintf(out_, "Error creating file.\n");
-  } else if (outcome == ImageOutcome::kNotWritten) {
-    std::fprintf(out_, "Error writing file.\n");
+void TagWalk::Finished(const ImageResult& result) {
+  if (result.outcome == ImageOutcome::kWritten) {
+    return;
   }
-  allWritten_ = allWritten_ && outcome == ImageOutcome::kWritten;
+  report_.Line(result.outcome == ImageOutcome::kNotCreated ? "Error creating file." : "Error writing file.");
+  report_.DiagnoseSystemError(outputName_, result.systemError);
+  allWritten_ = false;
 }
 
 void TagWalk::DefineBits(TagData& tag) {
   if (StartImage(tag, "DefineBits")) {
-    Report(WriteDefineBits(tag, tables_, outputName_));
+    Finished(WriteDefineBits(tag, tables_, outputName_));
   }
 }
 
 void TagWalk::JpegTablesTag(TagData& tag) {
-  std::fprintf(out_, "Jpeg Tables -> %u bytes\n", tag.Remaining());
+  report_.Line(Format("Jpeg Tables -> %u bytes", tag.Remaining()));
   tables_.Replace(tag);
 }
 
 void TagWalk::DefineBitsJpeg2(TagData& tag) {
   if (StartImage(tag, "DefineBits2")) {
-    Report(WriteDefineBitsJpeg2(tag, outputName_));
+    Finished(WriteDefineBitsJpeg2(tag, outputName_));
   }
 }
 
@@ -117,6 +121,6 @@ void TagWalk::DefineBitsJpeg3(TagData& tag) { StartImage(tag, "DefineBits3"); }
 
 }  // namespace
 
-bool WalkTags(BinaryFile& input, const String& baseName, std::FILE* out) {
-  return TagWalk(baseName, out).Run(input);
+bool WalkTags(BinaryFile& input, const String& movieName, const String& baseName, const Report& report) {
+  return TagWalk(movieName, baseName, report).Run(input);
 }

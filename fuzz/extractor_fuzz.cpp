@@ -194,7 +194,7 @@ Walk CheckOutput(const std::string& output, const std::uint8_t* data, std::size_
   const std::string name = folder + "/movie.swf";
   const bool hasSignature = size >= 3 && std::memcmp(data, "FWS", 3) == 0;
   if (!hasSignature) {
-    if (lines.size() != 4 || lines[3] != "File " + name + " is not valid!" || status != ExitFailure) {
+    if (lines.size() != 4 || lines[3] != "File " + name + " is not valid!" || status != kExitFailure) {
       Fail("a movie without the signature is not rejected alone: " + Shown(output));
     }
     return Walk();
@@ -220,7 +220,7 @@ Walk CheckOutput(const std::string& output, const std::uint8_t* data, std::size_
   }
   const std::size_t tagBytes = size > sizes.firstTag ? size - sizes.firstTag : 0;
   const Walk walk = CheckWalkLines(lines, 11, folder, tagBytes);
-  if (status != (walk.failed ? ExitFailure : ExitOk)) {
+  if (status != (walk.failed ? kExitFailure : kExitOk)) {
     Fail("exit status " + std::to_string(status) + " does not fit the output: " + Shown(output));
   }
   return walk;

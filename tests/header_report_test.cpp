@@ -27,8 +27,8 @@ const char kUsage[] =
     "Use zorbx <zorbel-filename>,\n"
     "where <zorbel-filename> is a valid filename.\n";
 
-TEST(HeaderReportTest, WrongArgumentCountShowsUsage) {
-  const std::vector<std::string> argumentLists[] = {{}, {"a.swf", "b.swf"}, {"a", "b", "c"}};
+TEST(HeaderReportTest, NoMovieShowsUsage) {
+  const std::vector<std::string> argumentLists[] = {{}, {"--"}, {"-z", "-o", "out"}};
   TempDir dir;
   for (const auto& arguments : argumentLists) {
     SCOPED_TRACE(arguments.size());

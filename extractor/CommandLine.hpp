@@ -1,0 +1,36 @@
+// The command line: zorbx [options] <movie>...
+#ifndef ZORBX_EXTRACTOR_COMMANDLINE_HPP
+#define ZORBX_EXTRACTOR_COMMANDLINE_HPP
+
+#include <cstdio>
+#include <vector>
+
+#include "strlib/String.hpp"
+
+struct Options {
+  bool compressed = false;  // also CWS and ZWS movies
+  String outputFolder;      // empty: each movie's pictures beside it
+  std::vector<String> movies;
+};
+
+enum class Request {
+  kRun,
+  kHelp,
+  kVersion,
+  kWrongCommandLine,
+};
+
+struct CommandLine {
+  Request request = Request::kRun;
+  Options options;
+  String problem;  // for kWrongCommandLine: which option, and what is wrong with it
+};
+
+// Options and movies in any order; "--" ends the options.
+// ParseCommandLine({"zorbx", "-z", "a", "b"}).options.movies == {"a", "b"}
+CommandLine ParseCommandLine(int argc, const char* const argv[]);
+
+// Every option, one line each, after the synopsis.
+void PrintHelp(std::FILE* to);
+
+#endif  // ZORBX_EXTRACTOR_COMMANDLINE_HPP
