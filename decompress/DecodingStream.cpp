@@ -227,6 +227,7 @@ template <typename Codec>
 std::FILE* OpenCookie(std::FILE* compressed, std::uint64_t start, std::unique_ptr<Codec> codec) {
   if (!codec->Start()) {
     std::fclose(compressed);
+    errno = EBADMSG;  // properties that no decoder takes are damaged data
     return nullptr;
   }
   auto cookie = std::make_unique<Cookie<Codec>>(compressed, start, std::move(codec));

@@ -67,6 +67,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
       case ':':
         return WrongCommandLine("option '" + Written(optopt, lastWord()) + "' needs a folder");
       default:
+        // A known long option given a value that it does not take still names itself in optopt.
+        if (optopt != 0 && Left(lastWord(), 2) == "--") {
+          return WrongCommandLine("option '" + Written(optopt, lastWord()) + "' takes no value");
+        }
         return WrongCommandLine("unknown option '" + Written(optopt, lastWord()) + "'");
     }
   }

@@ -27,28 +27,35 @@ Compression CompressionOf(const String& signature) {
   return signature == "ZWS" ? Compression::kLzma : Compression::kUnknown;
 }
 
+enum class Start { kDecoding, kCutShort, kFailed };
+
 // From the byte after the file length on, the walk reads decoded bytes.
 // ZWS stores the compressed length (not needed: the stream ends by itself)
 // and the LZMA properties before its data.
-bool StartDecoding(BinaryFile& input, Compression compression, std::uint32_t fileLength, const String& name,
-                   const Report& report) {
+Start StartDecoding(BinaryFile& input, Compression compression, std::uint32_t fileLength, const String& name,
+                    const Report& report) {
   if (compression == Compression::kZlib) {
     input.WrapForReading([](std::FILE* file) { return OpenZlibReadStream(file, kPlainHeaderSize); });
   } else {
     input.ReadDWord();
     LzmaProperties properties;
     input.ReadBytes(properties.bytes, sizeof properties.bytes);
+    if (input.ReadFailed()) {
+      report.Line("Error reading file.");
+      report.DiagnoseSystemError(name, input.SystemError());
+      return Start::kFailed;
+    }
     if (input.Status() != FileOk) {
-      report.Line(input.ReadFailed() ? "Error reading file." : "Unexpected end of file.");
-      report.Diagnose(name, "its LZMA properties are cut short");
-      return false;
+      report.Line("Unexpected end of file.");
+      report.Diagnose(name, "ends inside its LZMA properties");
+      return Start::kCutShort;
     }
     const std::uint32_t dictionary = properties.DictionarySize();
     if (dictionary > kLargestDictionary) {
       report.Line("Error reading file.");
       report.Diagnose(name, Format("asks for an LZMA dictionary of %u bytes, more than the %u allowed",
                                    dictionary, kLargestDictionary));
-      return false;
+      return Start::kFailed;
     }
     const std::uint64_t size = fileLength >= kPlainHeaderSize ? fileLength - kPlainHeaderSize : UINT64_MAX;
     input.WrapForReading([&properties, size](std::FILE* file) {
@@ -58,16 +65,16 @@ bool StartDecoding(BinaryFile& input, Compression compression, std::uint32_t fil
   if (input.Status() != FileOk) {
     report.Line("Error reading file.");
     report.DiagnoseSystemError(name, input.SystemError());
-    return false;
+    return Start::kFailed;
   }
-  return true;
+  return Start::kDecoding;
 }
 
 // Reads the header fields in file order and prints them; nothing is checked,
 // so a header cut short prints the 0xFF bytes read at the end of the file.
-// False when the decoding of a compressed movie cannot start.
-bool HeaderReport(BinaryFile& input, const String& name, const String& signature, Compression compression,
-                  const Report& report) {
+// Anything but kDecoding when the decoding of a compressed movie cannot start.
+Start HeaderReport(BinaryFile& input, const String& name, const String& signature, Compression compression,
+                   const Report& report) {
   std::FILE* out = report.Out();
   std::fprintf(out, "Filename  : %s\n", name.CStr());
   std::fprintf(out, "Signature : %s\n", signature.CStr());
@@ -75,8 +82,11 @@ bool HeaderReport(BinaryFile& input, const String& name, const String& signature
   std::fprintf(out, "Version   : %d.0\n", version);
   const std::uint32_t fileLength = input.ReadDWord();
   std::fprintf(out, "Filesize  : %d bytes\n", static_cast<std::int32_t>(fileLength));
-  if (compression != Compression::kNone && !StartDecoding(input, compression, fileLength, name, report)) {
-    return false;
+  if (compression != Compression::kNone) {
+    const Start start = StartDecoding(input, compression, fileLength, name, report);
+    if (start != Start::kDecoding) {
+      return start;
+    }
   }
   std::int32_t xmin = 0;
   std::int32_t ymin = 0;
@@ -90,7 +100,7 @@ bool HeaderReport(BinaryFile& input, const String& name, const String& signature
   const std::uint16_t frames = input.ReadWord();
   std::fprintf(out, "Frames    : %d\n", frames);
   std::fprintf(out, "\n");
-  return true;
+  return Start::kDecoding;
 }
 
 // A compressed stream's check of its data (zlib's checksum) comes at its
@@ -144,8 +154,9 @@ bool ExtractMovie(const String& argument, const Options& options, const Report& 
     }
     return false;
   }
-  if (!HeaderReport(input, name, signature, compression, report)) {
-    return false;
+  const Start start = HeaderReport(input, name, signature, compression, report);
+  if (start != Start::kDecoding) {
+    return start == Start::kCutShort;
   }
   const bool walked = WalkTags(input, name, ImageBaseName(name, options.outputFolder), report);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {

@@ -57,8 +57,7 @@ TEST(CaptureTest, Cases) {
       {"<a><b>", "<@>@", 2, "<b>"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("'") + c.source + "' '" + c.pattern + "' " +
-                 std::to_string(c.occurrence));
+    SCOPED_TRACE(std::string("'") + c.source + "' '" + c.pattern + "' " + std::to_string(c.occurrence));
     EXPECT_STREQ(Capture(c.source, c.pattern, c.occurrence).CStr(), c.expected);
   }
 }

@@ -1,8 +1,8 @@
-#include "strlib/ColumnSpec.hpp"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "strlib/ColumnSpec.hpp"
 
 namespace {
 
@@ -162,8 +162,8 @@ TEST(ColumnSpecTest, InvalidSpecificationsApplyToTheEmptyText) {
   struct Case {
     const char* spec;
   } cases[] = {
-      {"<abc"}, {"<"},    {"1-2 <ab"}, {"5"},   {"1-2 5"}, {"5-"},  {"5."},
-      {"5-3"},  {"0-3"},  {"1-*5"},    {"1,3"}, {"<a>b"},  {"a"},   {"1-3\t4.2"},
+      {"<abc"}, {"<"},   {"1-2 <ab"}, {"5"},   {"1-2 5"}, {"5-"}, {"5."},
+      {"5-3"},  {"0-3"}, {"1-*5"},    {"1,3"}, {"<a>b"},  {"a"},  {"1-3\t4.2"},
   };
   const String source("abcdef");
   for (const Case& c : cases) {
@@ -177,7 +177,10 @@ TEST(ColumnSpecTest, ApplyToTheEmptySource) {
     const char* spec;
     const char* expected;
   } cases[] = {
-      {"1-*", ""}, {"1.3", ""}, {"<x>1-2 <y>", "xy"}, {"", ""},
+      {"1-*", ""},
+      {"1.3", ""},
+      {"<x>1-2 <y>", "xy"},
+      {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.spec + "'");

@@ -1,9 +1,9 @@
-#include "strlib/DateTimeText.hpp"
-
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <string>
+
+#include "strlib/DateTimeText.hpp"
 
 namespace {
 
@@ -51,9 +51,9 @@ TEST(DateTimeTextTest, UnknownCodesGiveTheEmptyText) {
     const char* label;
     const char* code;
   } cases[] = {
-      {"unknown letter", "X"}, {"empty", ""},          {"leading space", " E"},
-      {"trailing space", "E "}, {"two codes", "EU"},   {"S alone", "S"},
-      {"reversed", "SE"},      {"longer", "ASS"},      {"high byte", "E\xE9"},
+      {"unknown letter", "X"},  {"empty", ""},       {"leading space", " E"},
+      {"trailing space", "E "}, {"two codes", "EU"}, {"S alone", "S"},
+      {"reversed", "SE"},       {"longer", "ASS"},   {"high byte", "E\xE9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

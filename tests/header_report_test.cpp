@@ -19,8 +19,8 @@ using swftest::WriteFile;
 std::string Report(const std::string& name, const std::string& version, const std::string& size,
                    const std::string& area, const std::string& rate, const std::string& frames) {
   return "Filename  : " + name + "\n" + "Signature : FWS\n" + "Version   : " + version + ".0\n" +
-         "Filesize  : " + size + " bytes\n" + "Area      : " + area + " pixels\n" +
-         "Frames/Sec: " + rate + ".0\n" + "Frames    : " + frames + "\n\n";
+         "Filesize  : " + size + " bytes\n" + "Area      : " + area + " pixels\n" + "Frames/Sec: " + rate +
+         ".0\n" + "Frames    : " + frames + "\n\n";
 }
 
 const char kUsage[] =
@@ -69,18 +69,24 @@ TEST(HeaderReportTest, OtherSignaturesAreRejected) {
 
 TEST(HeaderReportTest, WorkedExample) {
   TempDir dir;
-  WriteFile(dir / "movie.swf",
-            SwfBuilder().Version(6).FileLength(900).FrameArea(0, 0, 550, 400).FrameRate(0, 12)
-                .FrameCount(10).End().Build());
+  WriteFile(dir / "movie.swf", SwfBuilder()
+                                   .Version(6)
+                                   .FileLength(900)
+                                   .FrameArea(0, 0, 550, 400)
+                                   .FrameRate(0, 12)
+                                   .FrameCount(10)
+                                   .End()
+                                   .Build());
   const auto run = RunZorbxProgram(dir.Path(), {"movie"});
-  EXPECT_EQ(run.output, BannerText() + "Filename  : movie.swf\n"
-                                       "Signature : FWS\n"
-                                       "Version   : 6.0\n"
-                                       "Filesize  : 900 bytes\n"
-                                       "Area      : (0,0) - (550,400) pixels\n"
-                                       "Frames/Sec: 12.0\n"
-                                       "Frames    : 10\n"
-                                       "\n");
+  EXPECT_EQ(run.output, BannerText() +
+                            "Filename  : movie.swf\n"
+                            "Signature : FWS\n"
+                            "Version   : 6.0\n"
+                            "Filesize  : 900 bytes\n"
+                            "Area      : (0,0) - (550,400) pixels\n"
+                            "Frames/Sec: 12.0\n"
+                            "Frames    : 10\n"
+                            "\n");
   EXPECT_EQ(run.exitStatus, 0);
 }
 
@@ -117,10 +123,11 @@ TEST(HeaderReportTest, HeaderFields) {
   } cases[] = {
       {"negative coordinate", SwfBuilder().FileLength(0).FrameRect(swftest::Rect(-30, 40, -20, 39)), "6", "0",
        "(-1,-1) - (2,1)", "12", "1"},
-      {"frame rate 29.97", SwfBuilder().FileLength(0).FrameRate(0xF8, 0x1D), "6", "0", "(0,0) - (550,400)", "29",
-       "1"},
-      {"largest values", SwfBuilder().Version(255).FileLength(0xFFFFFFFF).FrameRate(0xFF, 0xFF)
-                             .FrameCount(65535), "255", "-1", "(0,0) - (550,400)", "255", "65535"},
+      {"frame rate 29.97", SwfBuilder().FileLength(0).FrameRate(0xF8, 0x1D), "6", "0", "(0,0) - (550,400)",
+       "29", "1"},
+      {"largest values",
+       SwfBuilder().Version(255).FileLength(0xFFFFFFFF).FrameRate(0xFF, 0xFF).FrameCount(65535), "255", "-1",
+       "(0,0) - (550,400)", "255", "65535"},
       {"version 10, big area", SwfBuilder().FileLength(0).Version(10).FrameArea(-100, -200, 8000, 6000), "10",
        "0", "(-100,-200) - (8000,6000)", "12", "1"},
       {"empty rect", SwfBuilder().FileLength(0).FrameRect({0x00}), "6", "0", "(0,0) - (0,0)", "12", "1"},
@@ -139,14 +146,15 @@ TEST(HeaderReportTest, HeaderCutShortPrintsTheBytesReadAsFF) {
   TempDir dir;
   WriteFile(dir / "cut.swf", {'F', 'W', 'S', 7});
   const auto run = RunZorbxProgram(dir.Path(), {"cut"});
-  const std::string expected = BannerText() + "Filename  : cut.swf\n"
-                                              "Signature : FWS\n"
-                                              "Version   : 7.0\n"
-                                              "Filesize  : -1 bytes\n"
-                                              "Area      : (0,0) - (0,0) pixels\n"
-                                              "Frames/Sec: 255.0\n"
-                                              "Frames    : 65535\n"
-                                              "\n";
+  const std::string expected = BannerText() +
+                               "Filename  : cut.swf\n"
+                               "Signature : FWS\n"
+                               "Version   : 7.0\n"
+                               "Filesize  : -1 bytes\n"
+                               "Area      : (0,0) - (0,0) pixels\n"
+                               "Frames/Sec: 255.0\n"
+                               "Frames    : 65535\n"
+                               "\n";
   EXPECT_EQ(run.output.substr(0, expected.size()), expected);
   EXPECT_EQ(run.exitStatus, 0);
 }

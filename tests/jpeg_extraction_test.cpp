@@ -25,7 +25,6 @@ const JpegStreams& TheStreams() {
 
 class JpegExtractionTest : public ::testing::Test {
  protected:
-
   // The decoded pixels of `file`, which must equal those of the complete stream.
   void ExpectSamePixels(const Bytes& file) {
     const Decoded expected = DecodeJpeg(streams_->complete);
@@ -79,11 +78,9 @@ TEST_F(JpegExtractionTest, EveryStoredLayoutGivesTheSamePicture) {
 }
 
 TEST_F(JpegExtractionTest, ModernDefineBitsAfterEmptyTablesGivesTheStoredStream) {
-  WriteFile(dir_ / "pic.swf", SwfBuilder()
-                                  .Tag(kJpegTables, {})
-                                  .Tag(kDefineBits, ImageBody(3, streams_->complete))
-                                  .End()
-                                  .Build());
+  WriteFile(
+      dir_ / "pic.swf",
+      SwfBuilder().Tag(kJpegTables, {}).Tag(kDefineBits, ImageBody(3, streams_->complete)).End().Build());
   const auto run = RunZorbxProgram(dir_.Path(), {"pic"});
   ASSERT_EQ(run.exitStatus, 0);
   EXPECT_EQ(ReadFile(dir_ / "pic3.jpg"), streams_->complete);
@@ -117,8 +114,8 @@ TEST(DemoMovieTest, ShowsEveryKindOfLineAndGivesDecodablePictures) {
   const struct {
     const char* name;
     int width, height;
-  } pictures[] = {{"demo1.jpg", 160, 120}, {"demo2.jpg", 160, 120}, {"demo3.jpg", 200, 150},
-                  {"demo4.jpg", 120, 90}};
+  } pictures[] = {
+      {"demo1.jpg", 160, 120}, {"demo2.jpg", 160, 120}, {"demo3.jpg", 200, 150}, {"demo4.jpg", 120, 90}};
   for (const auto& p : pictures) {
     SCOPED_TRACE(p.name);
     const Decoded decoded = DecodeJpeg(ReadFile(dir / p.name));

@@ -55,9 +55,9 @@ TEST(StringTest, TextCompareUsesSignedCharacters) {
     const char* b;
     int expected;
   } cases[] = {
-      {"abc", "abd", -1}, {"abd", "abc", 1},      {"ab", "abc", -1},   {"abc", "ab", 1},
-      {"", "", 0},        {"abc", "abc", 0},      {"\xE9", "e", -1},   {"ab", "ab\xE9", 1},
-      {"", "a", -1},      {"\x80", "\x7F", -1},   {"\xFF", "\x80", 1},
+      {"abc", "abd", -1}, {"abd", "abc", 1},    {"ab", "abc", -1},   {"abc", "ab", 1},
+      {"", "", 0},        {"abc", "abc", 0},    {"\xE9", "e", -1},   {"ab", "ab\xE9", 1},
+      {"", "a", -1},      {"\x80", "\x7F", -1}, {"\xFF", "\x80", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);

@@ -1,9 +1,9 @@
-#include "strlib/TextFunctions.hpp"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+
+#include "strlib/TextFunctions.hpp"
 
 namespace {
 
@@ -45,10 +45,10 @@ TEST(TextFunctionsTest, InStrAndTextFind) {
     const char* sought;
     int expected;
   } cases[] = {
-      {"abcabc", "ca", 3},  {"aab", "ab", 2},      {"abc", "abc", 1},   {"abc", "abcd", 0},
-      {"abc", "", 0},       {"", "", 0},           {"", "a", 0},        {"abc", "C", 0},
-      {"abc", "c", 3},      {"abcabc", "abc", 1},  {"aaab", "aab", 2},  {"x\xE9y", "\xE9", 2},
-      {"abab", "bab", 2},   {"ab", "b", 2},        {"ab", "ba", 0},
+      {"abcabc", "ca", 3}, {"aab", "ab", 2},     {"abc", "abc", 1},  {"abc", "abcd", 0},
+      {"abc", "", 0},      {"", "", 0},          {"", "a", 0},       {"abc", "C", 0},
+      {"abc", "c", 3},     {"abcabc", "abc", 1}, {"aaab", "aab", 2}, {"x\xE9y", "\xE9", 2},
+      {"abab", "bab", 2},  {"ab", "b", 2},       {"ab", "ba", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.source + "' '" + c.sought + "'");
@@ -71,7 +71,11 @@ TEST(TextFunctionsTest, Trim) {
       {"single character", "x", "x"},
       {"high byte after", "x\xE9", "x"},
       {"high bytes both ends", "\x80\xFFx y\xA0", "x y"},
-      {"high byte inside stays", " a\xE9" "b ", "a\xE9" "b"},
+      {"high byte inside stays",
+       " a\xE9"
+       "b ",
+       "a\xE9"
+       "b"},
       {"controls", "\x01\n\r\x1Fz\x1F", "z"},
       {"'!' is not blank", " !a! ", "!a!"},
       {"DEL is not blank", "\x7F", "\x7F"},
@@ -90,16 +94,9 @@ TEST(TextFunctionsTest, ConsistsOfAndTextAllIn) {
     int consistsOf;
     int allIn;
   } cases[] = {
-      {"cab", "abc", 1, 1},
-      {"cad", "abc", 0, 0},
-      {"aab", "ab", 1, 1},
-      {"", "abc", 0, 1},
-      {"", "", 0, 1},
-      {"a", "", 0, 0},
-      {"a", "a", 1, 1},
-      {"A", "a", 0, 0},
-      {"\xE9", "e\xE9", 1, 1},
-      {"abcd", "abc", 0, 0},
+      {"cab", "abc", 1, 1},    {"cad", "abc", 0, 0},  {"aab", "ab", 1, 1}, {"", "abc", 0, 1},
+      {"", "", 0, 1},          {"a", "", 0, 0},       {"a", "a", 1, 1},    {"A", "a", 0, 0},
+      {"\xE9", "e\xE9", 1, 1}, {"abcd", "abc", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.s + "' in '" + c.set + "'");
@@ -148,8 +145,8 @@ TEST(TextFunctionsTest, FieldCount) {
     char sep;
     int expected;
   } cases[] = {
-      {"a,b,,d", ',', 4}, {"a,", ',', 2}, {"", ',', 0},      {",", ',', 2},
-      {"abc", ',', 1},    {",,,", ',', 4}, {"a,b", ';', 1},  {"a b c", ' ', 3},
+      {"a,b,,d", ',', 4}, {"a,", ',', 2},  {"", ',', 0},    {",", ',', 2},
+      {"abc", ',', 1},    {",,,", ',', 4}, {"a,b", ';', 1}, {"a b c", ' ', 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.s + "' by '" + c.sep + "'");
@@ -183,7 +180,7 @@ TEST(TextFunctionsTest, TextIndexOf) {
     char c;
     int expected;
   } cases[] = {
-      {"hello", 'l', 3}, {"hello", 'z', 0}, {"hello", 'h', 1}, {"hello", 'o', 5},
+      {"hello", 'l', 3}, {"hello", 'z', 0},  {"hello", 'h', 1},    {"hello", 'o', 5},
       {"", 'a', 0},      {"hello", '\0', 0}, {"a\xE9", '\xE9', 2}, {"Hello", 'h', 0},
   };
   for (const Case& c : cases) {
