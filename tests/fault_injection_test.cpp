@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Compress.hpp"
 #include "tests/support/TestFiles.hpp"
 
 namespace {
@@ -90,7 +91,7 @@ class FaultInjectionTest : public ::testing::Test {
   Outcome Run(const std::vector<std::string>& paths, const std::string& injection,
               const std::string& trace = "") {
     TempDir dir;
-    WriteFile(dir / "movie.swf", movie_);
+    WriteFile(dir / "movie.swf", compressed_ ? swftest::CompressCws(movie_, 0) : movie_);
     RunOptions options;
     const std::string traceFile = dir / "trace";
     if (!injection.empty()) {
@@ -101,7 +102,7 @@ class FaultInjectionTest : public ::testing::Test {
       }
     }
     // Absolute names, which strace's path filter matches.
-    const RunResult run = swftest::RunZorbxProgram(dir.Path(), {dir / "movie"}, options);
+    const RunResult run = swftest::RunZorbxProgram(dir.Path(), {"-z", dir / "movie"}, options);
     Outcome outcome;
     outcome.exitStatus = run.exitStatus;
     // Lines name the folder of each run; without it they compare across runs.
@@ -159,7 +160,8 @@ class FaultInjectionTest : public ::testing::Test {
   }
 
   // Injects a failure into the 1st, 2nd, ... call until a run makes fewer
-  // calls than that; gives how many runs failed a call.
+  // calls than that; gives how many runs failed a call. Each run must end
+  // exactly as the plain run or as `check` wants.
   template <typename Check>
   int ForEveryCall(const std::vector<std::string>& paths, const std::string& trace, const std::string& fault,
                    Check check) {
@@ -172,6 +174,11 @@ class FaultInjectionTest : public ::testing::Test {
         return injected;
       }
       ++injected;
+      // A call that failed after the last byte that the run needs (the read
+      // past the end of a compressed movie's data) changes nothing.
+      if (run.exitStatus == 0 && run.lines == plain_.lines && run.files == plain_.files) {
+        continue;
+      }
       check(run);
       if (::testing::Test::HasFatalFailure()) {
         return injected;
@@ -183,6 +190,7 @@ class FaultInjectionTest : public ::testing::Test {
 
   std::string strace_;
   Bytes movie_;
+  bool compressed_ = false;  // whether the runs read the movie's CWS form, stored so that it takes many reads
   Outcome plain_;
 };
 
@@ -222,6 +230,28 @@ TEST_F(FaultInjectionTest, EveryFailedReadOfTheMovieStopsTheWalk) {
     }
   });
   // The header's read, and several reads for the long images.
+  EXPECT_GE(runs, 5);
+}
+
+// The same through the decoding stream of a compressed movie.
+TEST_F(FaultInjectionTest, EveryFailedReadOfACompressedMovieStopsTheWalk) {
+  compressed_ = true;
+  const int runs = ForEveryCall({"movie.swf"}, "read", "error=EIO", [this](const Outcome& run) {
+    EXPECT_EQ(run.exitStatus, 1);
+    if (run.output.find("Filename  : ") == std::string::npos) {
+      EXPECT_NE(run.output.find("/movie.swf is not valid!\n"), std::string::npos) << run.output;
+      return;
+    }
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "Error reading file.");
+    EXPECT_NE(run.errors.find("/movie.swf: Input/output error\n"), std::string::npos) << run.errors;
+    const std::vector<std::string> before(run.lines.begin(), run.lines.end() - 1);
+    ASSERT_LE(before.size(), plain_.lines.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), plain_.lines.begin()));
+    for (const auto& [name, bytes] : run.files) {
+      EXPECT_TRUE(IsPrefix(bytes, plain_.files.at(name))) << name;
+    }
+  });
   EXPECT_GE(runs, 5);
 }
 
