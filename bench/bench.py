@@ -11,7 +11,9 @@ The floor for the large movie is dd with 128 KiB blocks (the bytes read into
 memory and written once); for the small-images movie it is split of the same
 bytes into as many files as the movie has images. A third row cuts the large
 movie into as many files as it has images with one read and one write each:
-the least that writing that many files costs, whatever the program.
+the least that writing that many files costs, whatever the program. The
+compressed movie is the large one as CWS (zlib, level 6); its floor is zlib
+alone inflating it into one buffer.
 
     python3 bench/bench.py                # 200 MB and 10,000 images, 7 runs
     python3 bench/bench.py --mb 50 --runs 5
@@ -25,11 +27,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Aims: zorbx's time over the floor's, by movie, and its peak memory.
-RATIO_TARGETS = {"large": 1.2, "small": 0.6}
+RATIO_TARGETS = {"large": 1.2, "small": 0.6, "compressed": 1.2}
 RSS_TARGET_MIB = 4.0
 
 # The built programs, by name.
@@ -39,7 +42,7 @@ TOOLS = {}
 def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 1),
-                    "--target", "zorbx", "make_bench_movie", "file_per_image", "timed_run"],
+                    "--target", "zorbx", "make_bench_movie", "file_per_image", "inflate_only", "timed_run"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -66,12 +69,23 @@ class Movie:
         self.path = os.path.join(self.folder, kind + ".swf")
         for folder in (self.folder, self.expected, self.floor_out):
             os.makedirs(folder)
-        subprocess.run([TOOLS["make_bench_movie"], kind, self.path, str(amount), self.expected],
+        generated = kind if kind != "compressed" else "large"
+        subprocess.run([TOOLS["make_bench_movie"], generated, self.path, str(amount), self.expected],
                        check=True, stdout=subprocess.DEVNULL)
+        if kind == "compressed":
+            with open(self.path, "rb") as plain:
+                movie = plain.read()
+            with open(self.path, "wb") as packed:
+                packed.write(b"CWS" + movie[3:8] + zlib.compress(movie[8:], 6))
         self.size = os.path.getsize(self.path)
         self.images = len(os.listdir(self.expected))
-        self.commands = [("zorbx", self.clean_images, [TOOLS["zorbx"], self.path])]
-        if kind == "large":
+        if kind == "compressed":
+            self.commands = [("zorbx -z", self.clean_images, [TOOLS["zorbx"], "-z", self.path])]
+        else:
+            self.commands = [("zorbx", self.clean_images, [TOOLS["zorbx"], self.path])]
+        if kind == "compressed":
+            self.commands.append(("zlib inflate (floor)", self.clean_floor, [TOOLS["inflate_only"], self.path]))
+        elif kind == "large":
             copy = os.path.join(self.floor_out, "copy")
             self.commands.append(("dd bs=128K (floor)", self.clean_floor,
                                   ["dd", "if=" + self.path, "of=" + copy, "bs=128K", "status=none"]))
@@ -142,12 +156,13 @@ def main():
     if not args.no_build:
         build(build_dir)
     TOOLS["zorbx"] = os.path.join(build_dir, "zorbx")
-    for name in ("make_bench_movie", "file_per_image", "timed_run"):
+    for name in ("make_bench_movie", "file_per_image", "inflate_only", "timed_run"):
         TOOLS[name] = os.path.join(build_dir, "bench", name)
 
     work = tempfile.mkdtemp(prefix="zorbx-bench-", dir=args.workdir)
     try:
-        movies = [Movie(work, "large", args.mb), Movie(work, "small", args.images)]
+        movies = [Movie(work, "large", args.mb), Movie(work, "small", args.images),
+                  Movie(work, "compressed", args.mb)]
         for movie in movies:
             checked = movie.check()
             print(f"{movie.kind}: zorbx wrote the {checked} images of the movie exactly")
@@ -157,7 +172,7 @@ def main():
 
     print()
     print(f"{os.cpu_count()} cores, {args.runs} interleaved runs each, median wall times")
-    header = f"{'movie':<7} {'MB':>7} {'images':>6}  {'program':<26} {'median s':>9} {'ratio':>6} " \
+    header = f"{'movie':<10} {'MB':>7} {'images':>6}  {'program':<26} {'median s':>9} {'ratio':>6} " \
              f"{'MB/s':>7} {'images/s':>9} {'peak RSS':>10}"
     print(header)
     print("-" * len(header))
@@ -169,12 +184,13 @@ def main():
             seconds = medians[label]
             first = i == 0
             # Images per second only for zorbx: the floors write pieces, not images.
-            print(f"{movie.kind if first else '':<7} {f'{movie.size / 1e6:.1f}' if first else '':>7} "
+            print(f"{movie.kind if first else '':<10} {f'{movie.size / 1e6:.1f}' if first else '':>7} "
                   f"{movie.images if first else '':>6}  {label:<26} {seconds:>9.3f} {seconds / floor:>5.2f}x "
                   f"{movie.size / 1e6 / seconds:>7.0f} {f'{movie.images / seconds:.0f}' if first else '-':>9} "
                   f"{max(peaks[label]) / 1024:>6.2f} MiB")
-        ratio = medians["zorbx"] / floor
-        peak = max(peaks["zorbx"]) / 1024
+        zorbx = movie.commands[0][0]
+        ratio = medians[zorbx] / floor
+        peak = max(peaks[zorbx]) / 1024
         aim = RATIO_TARGETS[movie.kind]
         verdicts.append(f"{movie.kind}: zorbx/floor {ratio:.2f} (aim <= {aim}) "
                         f"{'met' if ratio <= aim else 'NOT met'}; "
