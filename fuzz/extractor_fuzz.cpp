@@ -30,13 +30,13 @@ using fuzz::Shown;
 
 // Holds each run's folder and is the working folder during a run, so that a
 // file written by a relative name, or beside the run's folder, shows there.
-std::string g_root;
+std::string gRoot;
 // The working folder between runs, where libFuzzer resolves its own paths.
-int g_home = -1;
+int gHome = -1;
 
 void RemoveRoot() {
   std::error_code ignored;
-  fs::remove_all(g_root, ignored);
+  fs::remove_all(gRoot, ignored);
 }
 
 // The largest tag bodies that the input holds, found by a walk of its own:
@@ -247,17 +247,17 @@ std::size_t OpenDescriptors() { return Entries("/proc/self/fd").size(); }
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zorbx-fuzz-XXXXXX";
-  g_home = open(".", O_RDONLY | O_DIRECTORY);
-  if (g_home < 0 || mkdtemp(pattern.data()) == nullptr) {
+  gHome = open(".", O_RDONLY | O_DIRECTORY);
+  if (gHome < 0 || mkdtemp(pattern.data()) == nullptr) {
     Fail("cannot make the working folder " + pattern);
   }
-  g_root = pattern;
+  gRoot = pattern;
   std::atexit(RemoveRoot);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string folder = g_root + "/run";
+  const std::string folder = gRoot + "/run";
   if (mkdir(folder.c_str(), 0700) != 0) {
     Fail("cannot make the run folder " + folder);
   }
@@ -279,11 +279,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string argument = folder + "/movie";
   const char* const argv[] = {"zorbx", argument.c_str(), nullptr};
-  if (chdir(g_root.c_str()) != 0) {
-    Fail("cannot enter " + g_root);
+  if (chdir(gRoot.c_str()) != 0) {
+    Fail("cannot enter " + gRoot);
   }
   const int status = RunZorbx(2, argv, out, stderr);
-  if (fchdir(g_home) != 0) {
+  if (fchdir(gHome) != 0) {
     Fail("cannot go back to the working folder");
   }
   std::fclose(out);
@@ -319,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail(Shown(name) + " holds " + std::to_string(written) + " bytes, more than " + std::to_string(bound));
     }
   }
-  const std::vector<std::string> beside = Entries(g_root);
+  const std::vector<std::string> beside = Entries(gRoot);
   if (beside.size() != 1 || beside[0] != "run") {
     Fail("a file was written outside the movie's folder");
   }

@@ -19,10 +19,9 @@ using namespace swftest;
 
 using Seeds = std::vector<std::pair<std::string, Bytes>>;
 
-// A small tables stream and an image stream, as the walk tests use them.
-const Bytes kTables = {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB, 0xFF, 0xD9};
-const Bytes kImage = {0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x03, 0x01, 0xFF, 0xDA,
-                      0x00, 0x02, 0x11, 0x22, 0x33, 0xFF, 0xD9};
+// The small tables and image streams of the walk tests.
+const Bytes& kTables = kTinyTables;
+const Bytes& kImage = kTinyImage;
 
 Seeds Movies() {
   const JpegStreams first = EncodeJpeg(TestPicture(16, 16, 1), 50);
