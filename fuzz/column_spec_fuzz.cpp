@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const String built = ApplyColumnSpec(String(source.c_str()), String(spec.c_str()));
   if (expected != built.CStr()) {
-    Fail("ApplyColumnSpec(" + Shown(source) + ", " + Shown(spec) + ") == " + Shown(built.CStr()) +
-         ", not " + Shown(expected));
+    Fail("ApplyColumnSpec(" + Shown(source) + ", " + Shown(spec) + ") == " + Shown(built.CStr()) + ", not " +
+         Shown(expected));
   }
   return 0;
 }

@@ -161,10 +161,11 @@ Walk CheckWalkLines(const std::vector<std::string>& lines, std::size_t first, co
         Fail("an error line not after an image line: " + Shown(line));
       }
       walk.failed = true;
-    } else if (line == "Unexpected end of file.") {
+    } else if (line == "Unexpected end of file." || line == "Error reading file.") {
       if (i + 1 != lines.size()) {
-        Fail("a line after \"Unexpected end of file.\"");
+        Fail("a line after " + Shown(line));
       }
+      walk.failed = walk.failed || line == "Error reading file.";
     } else if (!Matches(line, "Jpeg Tables -> %u bytes") && !ImageLine(line, "DefineBits3", folder, file)) {
       Fail("a line that the walk cannot print: " + Shown(line));
     }
@@ -226,6 +227,21 @@ Walk CheckOutput(const std::string& output, const std::uint8_t* data, std::size_
   return walk;
 }
 
+// Every diagnostic is one line of the program's, and a run that failed says why.
+void CheckDiagnostics(const std::string& errors, int status) {
+  if (status != kExitOk && errors.empty()) {
+    Fail("a failed run without a diagnostic");
+  }
+  if (errors.empty()) {
+    return;
+  }
+  for (const std::string& line : Lines(errors)) {
+    if (line.compare(0, 7, "zorbx: ") != 0) {
+      Fail("a diagnostic that is not the program's: " + Shown(line));
+    }
+  }
+}
+
 std::string ReadAll(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -274,7 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char* buffer = nullptr;
   std::size_t length = 0;
   std::FILE* out = open_memstream(&buffer, &length);
-  if (out == nullptr) {
+  char* errorBuffer = nullptr;
+  std::size_t errorLength = 0;
+  std::FILE* err = open_memstream(&errorBuffer, &errorLength);
+  if (out == nullptr || err == nullptr) {
     Fail("cannot open a memory stream");
   }
   const std::string argument = folder + "/movie";
@@ -282,13 +301,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (chdir(gRoot.c_str()) != 0) {
     Fail("cannot enter " + gRoot);
   }
-  const int status = RunZorbx(2, argv, out, stderr);
+  const int status = RunZorbx(2, argv, out, err);
   if (fchdir(gHome) != 0) {
     Fail("cannot go back to the working folder");
   }
   std::fclose(out);
   const std::string output(buffer, length);
   std::free(buffer);
+  std::fclose(err);
+  const std::string errors(errorBuffer, errorLength);
+  std::free(errorBuffer);
+  CheckDiagnostics(errors, status);
 
   if (OpenDescriptors() != descriptors) {
     Fail("the run left a file open");

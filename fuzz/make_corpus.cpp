@@ -27,7 +27,8 @@ Seeds Movies() {
   const JpegStreams first = EncodeJpeg(TestPicture(16, 16, 1), 50);
   const JpegStreams second = EncodeJpeg(TestPicture(16, 16, 2), 50);
   const JpegStreams third = EncodeJpeg(TestPicture(24, 16, 3), 60);
-  const Bytes whole = Concat({{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB}, Bytes(kImage.begin() + 2, kImage.end())});
+  const Bytes whole =
+      Concat({{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0xAA, 0xBB}, Bytes(kImage.begin() + 2, kImage.end())});
   Seeds seeds = {
       {"no_images.swf", SwfBuilder()
                             .Tag(kSetBackgroundColor, {0x10, 0x20, 0x30})
@@ -37,19 +38,21 @@ Seeds Movies() {
                             .Build()},
       // The demo's layout: shared tables, both DefineBitsJPEG2 layouts and a
       // DefineBitsJPEG3 picture, with real JPEG data.
-      {"demo_layout.swf", SwfBuilder()
-                              .Tag(kSetBackgroundColor, {0xFF, 0xFF, 0xFF})
-                              .Tag(kJpegTables, first.tables)
-                              .Tag(kDefineBits, ImageBody(1, first.image))
-                              .Tag(kDefineBits, ImageBody(2, second.image))
-                              .Tag(kDefineBitsJpeg2, ImageBody(3, Concat({third.tables, third.image})))
-                              .Tag(kDefineBitsJpeg2, ImageBody(4, Concat({{0xFF, 0xD9, 0xFF, 0xD8}, third.complete})))
-                              .Tag(kDefineBitsJpeg3, ImageBody(5, Concat({DWord(static_cast<std::uint32_t>(
-                                                                            first.complete.size())),
-                                                                        first.complete, {0x78, 0x01}})))
-                              .Tag(kShowFrame, {})
-                              .End()
-                              .Build()},
+      {"demo_layout.swf",
+       SwfBuilder()
+           .Tag(kSetBackgroundColor, {0xFF, 0xFF, 0xFF})
+           .Tag(kJpegTables, first.tables)
+           .Tag(kDefineBits, ImageBody(1, first.image))
+           .Tag(kDefineBits, ImageBody(2, second.image))
+           .Tag(kDefineBitsJpeg2, ImageBody(3, Concat({third.tables, third.image})))
+           .Tag(kDefineBitsJpeg2, ImageBody(4, Concat({{0xFF, 0xD9, 0xFF, 0xD8}, third.complete})))
+           .Tag(kDefineBitsJpeg3,
+                ImageBody(5, Concat({DWord(static_cast<std::uint32_t>(first.complete.size())),
+                                     first.complete,
+                                     {0x78, 0x01}})))
+           .Tag(kShowFrame, {})
+           .End()
+           .Build()},
       {"tables_bits_bits2.swf", SwfBuilder()
                                     .Tag(kJpegTables, kTables)
                                     .Tag(kDefineBits, ImageBody(1, kImage))
@@ -112,19 +115,29 @@ Seeds Movies() {
       {"cut_in_long_length.swf", SwfBuilder().Raw({0x3F, 0x03, 0x10, 0x00}).Build()},
       {"cut_in_tables.swf",
        SwfBuilder().Raw(Concat({TagHeader(kJpegTables, 100), {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x02}})).Build()},
-      {"huge_bits.swf", SwfBuilder().Raw(Concat({LongTagHeader(kDefineBits, 0xFFFFFFFFU), Word(1), kImage})).Build()},
+      {"huge_bits.swf",
+       SwfBuilder().Raw(Concat({LongTagHeader(kDefineBits, 0xFFFFFFFFU), Word(1), kImage})).Build()},
       {"huge_bits2.swf",
        SwfBuilder().Raw(Concat({LongTagHeader(kDefineBitsJpeg2, 0x80000000U), Word(1), kImage})).Build()},
-      {"huge_tables.swf", SwfBuilder().Raw(Concat({LongTagHeader(kJpegTables, 0xFFFFFFFFU), kTables})).Build()},
+      {"huge_tables.swf",
+       SwfBuilder().Raw(Concat({LongTagHeader(kJpegTables, 0xFFFFFFFFU), kTables})).Build()},
       {"huge_skip.swf", SwfBuilder()
                             .Tag(kDefineBits, ImageBody(1, kImage))
                             .Raw(LongTagHeader(77, 0xFFFFFFFFU))
                             .Raw({0x00})
                             .Build()},
-      {"no_end.swf", SwfBuilder().Raw(Concat({TagHeader(kShowFrame, 0), TagHeader(kSetBackgroundColor, 3), {1, 2, 3}})).Build()},
+      {"no_end.swf",
+       SwfBuilder()
+           .Raw(Concat({TagHeader(kShowFrame, 0), TagHeader(kSetBackgroundColor, 3), {1, 2, 3}}))
+           .Build()},
       {"header_only_cut.swf", Bytes{'F', 'W', 'S', 0x06, 0x20, 0x00, 0x00, 0x00, 0x78, 0x00}},
-      {"wide_rect.swf",
-       SwfBuilder().FrameArea(-30, -1, 32767, 65535).FrameRate(0xF8, 0x1D).FrameCount(65535).Version(255).End().Build()},
+      {"wide_rect.swf", SwfBuilder()
+                            .FrameArea(-30, -1, 32767, 65535)
+                            .FrameRate(0xF8, 0x1D)
+                            .FrameCount(65535)
+                            .Version(255)
+                            .End()
+                            .Build()},
       {"compressed_signature.swf", SwfBuilder().Signature("CWS").End().Build()},
       {"two_bytes.swf", Bytes{'F', 'W'}},
       {"empty.swf", Bytes{}},
@@ -157,14 +170,47 @@ Seeds ColumnSpecs() {
   const std::string abc = "abcdef";
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   const std::pair<std::string, std::string> cases[] = {
-      {"", abc}, {"   ", abc}, {"3-3", abc}, {"1-12", abc}, {"2-100", abc}, {"3.05", abc}, {"1-*", abc},
-      {"<>", abc}, {"<a><b>", abc}, {"1-*<x>", abc}, {"<a b>1-2", abc}, {" 1-3  4.2 ", abc},
-      {"1-007", abc}, {"2-4", abc}, {"4-*", abc}, {"5-9", abc}, {"7-9", abc}, {"3-3 1-1", abc},
-      {"<[>1.2 <]>", abc}, {"<<1-2>", abc}, {"<Name: >1-10 <, >11.5 20-*", letters},
-      {"99999999999-99999999999", abc}, {"1.99999999999", abc}, {"2147483648-*", abc},
-      {"5", abc}, {"5-", abc}, {"5.", abc}, {"5-3", abc}, {"0-3", abc}, {"0.2", abc}, {"2.0", abc},
-      {"00-*", abc}, {"1-*5", abc}, {"1-5*", abc}, {"1.3<x>", abc}, {"1-3<x>", abc}, {"<abc", abc},
-      {"<a>b", abc}, {"1,3", abc}, {"1-2\t3-4", abc}, {"99999999999-99999999998", abc},
+      {"", abc},
+      {"   ", abc},
+      {"3-3", abc},
+      {"1-12", abc},
+      {"2-100", abc},
+      {"3.05", abc},
+      {"1-*", abc},
+      {"<>", abc},
+      {"<a><b>", abc},
+      {"1-*<x>", abc},
+      {"<a b>1-2", abc},
+      {" 1-3  4.2 ", abc},
+      {"1-007", abc},
+      {"2-4", abc},
+      {"4-*", abc},
+      {"5-9", abc},
+      {"7-9", abc},
+      {"3-3 1-1", abc},
+      {"<[>1.2 <]>", abc},
+      {"<<1-2>", abc},
+      {"<Name: >1-10 <, >11.5 20-*", letters},
+      {"99999999999-99999999999", abc},
+      {"1.99999999999", abc},
+      {"2147483648-*", abc},
+      {"5", abc},
+      {"5-", abc},
+      {"5.", abc},
+      {"5-3", abc},
+      {"0-3", abc},
+      {"0.2", abc},
+      {"2.0", abc},
+      {"00-*", abc},
+      {"1-*5", abc},
+      {"1-5*", abc},
+      {"1.3<x>", abc},
+      {"1-3<x>", abc},
+      {"<abc", abc},
+      {"<a>b", abc},
+      {"1,3", abc},
+      {"1-2\t3-4", abc},
+      {"99999999999-99999999998", abc},
   };
   Seeds seeds;
   int n = 0;
@@ -201,8 +247,12 @@ Seeds TextCases() {
   };
   Seeds seeds;
   for (const Case& c : cases) {
-    seeds.emplace_back(c.name, Concat({{static_cast<std::uint8_t>(c.sep), static_cast<std::uint8_t>(c.occurrence)},
-                                       Word(c.number), Text(c.first), {0}, Text(c.second)}));
+    seeds.emplace_back(c.name,
+                       Concat({{static_cast<std::uint8_t>(c.sep), static_cast<std::uint8_t>(c.occurrence)},
+                               Word(c.number),
+                               Text(c.first),
+                               {0},
+                               Text(c.second)}));
   }
   return seeds;
 }

@@ -104,8 +104,11 @@ void CheckCapture(const std::string& source, const std::string& pattern, int fro
   for (const int occurrence : occurrences) {
     const bool captured = matched && occurrence >= 1 && occurrence <= last;
     const std::string expected = captured ? match.str(static_cast<std::size_t>(occurrence)) : std::string();
-    Expect([&] { return "Capture(" + Shown(source) + ", " + Shown(pattern) + ", " + std::to_string(occurrence) + ")"; },
-           Capture(s, p, occurrence), expected);
+    Expect(
+        [&] {
+          return "Capture(" + Shown(source) + ", " + Shown(pattern) + ", " + std::to_string(occurrence) + ")";
+        },
+        Capture(s, p, occurrence), expected);
   }
 }
 
@@ -136,8 +139,11 @@ void CheckFields(const std::string& text, char sep) {
   }
   for (const int n : numbers) {
     const bool inside = n >= 1 && n <= count;
-    Expect([&] { return "Field(" + Shown(text) + ", " + std::to_string(n) + ", " + Shown(std::string(1, sep)) + ")"; },
-           Field(s, n, sep), inside ? fields[static_cast<std::size_t>(n - 1)] : std::string());
+    Expect(
+        [&] {
+          return "Field(" + Shown(text) + ", " + std::to_string(n) + ", " + Shown(std::string(1, sep)) + ")";
+        },
+        Field(s, n, sep), inside ? fields[static_cast<std::size_t>(n - 1)] : std::string());
   }
 }
 
@@ -152,14 +158,15 @@ void CheckTrim(const std::string& text) {
   while (end > first && IsBlank(text[end - 1])) {
     --end;
   }
-  Expect([&] { return "Trim(" + Shown(text) + ")"; }, Trim(String(text.c_str())), text.substr(first, end - first));
+  Expect([&] { return "Trim(" + Shown(text) + ")"; }, Trim(String(text.c_str())),
+         text.substr(first, end - first));
 }
 
 void CheckFormat(const std::string& a, const std::string& b, unsigned number) {
   const String sa(a.c_str());
   Expect([&] { return "Format(\"%s\", " + Shown(a) + ")"; }, Format("%s", sa), a);
-  Expect([&] { return "Format(\"%s%s\", " + Shown(a) + ", " + Shown(b) + ")"; }, Format("%s%s", sa, String(b.c_str())),
-         a + b);
+  Expect([&] { return "Format(\"%s%s\", " + Shown(a) + ", " + Shown(b) + ")"; },
+         Format("%s%s", sa, String(b.c_str())), a + b);
   // The image name of the extractor, from a base name and a character id.
   Expect([&] { return "Format(\"%s%d.jpg\", " + Shown(a) + ", " + std::to_string(number) + ")"; },
          Format("%s%d.jpg", sa, static_cast<int>(number)), a + std::to_string(number) + ".jpg");
