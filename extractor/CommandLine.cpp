@@ -8,6 +8,7 @@ namespace {
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},
+    {"all-pictures", no_argument, nullptr, 'a'},
     {"output-dir", required_argument, nullptr, 'o'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -15,7 +16,7 @@ const option kLongOptions[] = {
 };
 
 // The leading ':' makes a missing argument ':' rather than '?'.
-constexpr const char kShortOptions[] = ":zo:hV";
+constexpr const char kShortOptions[] = ":zao:hV";
 
 CommandLine WrongCommandLine(const String& problem) {
   CommandLine line;
@@ -55,6 +56,9 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
       case 'z':
         line.options.compressed = true;
         break;
+      case 'a':
+        line.options.allPictures = true;
+        break;
       case 'o':
         line.options.outputFolder = String(optarg);
         break;
@@ -88,6 +92,9 @@ void PrintHelp(std::FILE* to) {
       "\n"
       "Options:\n"
       "  -z, --compressed       also read compressed movies (CWS with zlib, ZWS with LZMA)\n"
+      "  -a, --all-pictures     write every picture: also DefineBitsJPEG3 and DefineBitsJPEG4\n"
+      "                         with their alpha, and lossless bitmaps as PNG files, each\n"
+      "                         named with the extension of what it holds\n"
       "  -o, --output-dir DIR   write the pictures into DIR, made if missing, instead of\n"
       "                         beside each movie\n"
       "  -h, --help             print this help and end\n"

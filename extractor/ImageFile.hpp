@@ -11,6 +11,7 @@ enum class ImageOutcome {
   kWritten,
   kNotCreated,  // the file could not be opened for writing
   kNotWritten,  // a write or the close failed, for example on a full disk
+  kDiscarded,   // left unwritten because its data turned out to be damaged
 };
 
 struct ImageResult {
@@ -34,6 +35,25 @@ ImageResult WriteImageFile(const String& name, Fill&& fill) {
   }
   fill(output);
   return FinishImageFile(output);
+}
+
+// The name under which WriteWholeImageFile writes an image until it is whole.
+String PartName(const String& name);
+
+// Gives the image its name once written whole, or removes what was written.
+ImageResult RenameOrRemove(const ImageResult& written, bool keep, const String& part, const String& name);
+
+// As WriteImageFile, but for an image that may turn out to be damaged while
+// it is written: it is written under PartName(name), and takes `name` only
+// when `fill(BinaryFile&)` says it is whole (true) and every write
+// succeeded. Otherwise nothing is left under either name (kDiscarded, or
+// the failure).
+template <typename Fill>
+ImageResult WriteWholeImageFile(const String& name, Fill&& fill) {
+  const String part = PartName(name);
+  bool keep = false;
+  const ImageResult written = WriteImageFile(part, [&](BinaryFile& output) { keep = fill(output); });
+  return RenameOrRemove(written, keep, part, name);
 }
 
 #endif  // ZORBX_EXTRACTOR_IMAGEFILE_HPP

@@ -1,5 +1,6 @@
 #include "extractor/TagData.hpp"
 
+#include <algorithm>
 #include <limits>
 
 void SkipForward(BinaryFile& input, std::uint32_t count) {
@@ -30,15 +31,55 @@ bool TagData::NextWord(std::uint16_t& word) {
   return true;
 }
 
+std::uint32_t TagData::Peek(std::uint8_t* buffer, std::uint32_t count) {
+  const std::uint32_t wanted = std::min({count, kMostPeeked, remaining_});
+  // What is left of earlier peeks moves to the front, so that it and the
+  // bytes still to be read fit.
+  std::copy(ahead_ + aheadBegin_, ahead_ + aheadEnd_, ahead_);
+  aheadEnd_ -= aheadBegin_;
+  aheadBegin_ = 0;
+  while (aheadEnd_ < wanted) {
+    const std::uint8_t b = input_.ReadByte();
+    if (input_.Status() != FileOk) {
+      remaining_ = aheadEnd_;  // the input has ended: the tag holds these and no more
+      break;
+    }
+    ahead_[aheadEnd_++] = b;
+  }
+  const std::uint32_t n = std::min(wanted, aheadEnd_);
+  std::copy(ahead_, ahead_ + n, buffer);
+  return n;
+}
+
+TagData TagData::Take(std::uint32_t count) {
+  const std::uint32_t n = std::min(count, remaining_);
+  remaining_ -= n;
+  return TagData(input_, n);
+}
+
+std::uint32_t TagData::TakePeeked(std::uint8_t* buffer, std::uint32_t count) {
+  const std::uint32_t n = std::min({count, aheadEnd_ - aheadBegin_, remaining_});
+  if (buffer != nullptr) {
+    std::copy(ahead_ + aheadBegin_, ahead_ + aheadBegin_ + n, buffer);
+  }
+  aheadBegin_ += n;
+  remaining_ -= n;
+  return n;
+}
+
 std::uint32_t TagData::Read(std::uint8_t* buffer, std::uint32_t count) {
-  const std::uint32_t n = count < remaining_ ? count : remaining_;
-  const std::uint32_t got = input_.ReadBytes(buffer, n);
+  const std::uint32_t peeked = TakePeeked(buffer, count);
+  const std::uint32_t n = std::min(count - peeked, remaining_);
+  const std::uint32_t got = input_.ReadBytes(buffer + peeked, n);
   remaining_ = got < n ? 0 : remaining_ - n;
-  return got;
+  return peeked + got;
 }
 
 void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
-  const std::uint32_t n = count < remaining_ ? count : remaining_;
+  std::uint8_t peeked[kMostPeeked];
+  const std::uint32_t fromPeeked = TakePeeked(peeked, count);
+  output.WriteBytes(peeked, fromPeeked);
+  const std::uint32_t n = std::min(count - fromPeeked, remaining_);
   if (input_.Transfer(output, n) < n) {
     remaining_ = 0;  // the input has ended: nothing more of this tag exists
     return;
@@ -47,7 +88,8 @@ void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
 }
 
 void TagData::Skip(std::uint32_t count) {
-  const std::uint32_t step = count < remaining_ ? count : remaining_;
+  const std::uint32_t fromPeeked = TakePeeked(nullptr, count);
+  const std::uint32_t step = std::min(count - fromPeeked, remaining_);
   SkipForward(input_, step);
   remaining_ -= step;
 }

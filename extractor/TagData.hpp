@@ -15,7 +15,19 @@ class TagData {
  public:
   TagData(BinaryFile& input, std::uint32_t length) : input_(input), remaining_(length) {}
 
+  // The bytes of the tag not yet taken, as many as the input may still hold.
   std::uint32_t Remaining() const { return remaining_; }
+
+  // The first `count` bytes of the tag's data that is left, at most
+  // kMostPeeked, into `buffer` without taking them: every later read, copy
+  // and skip begins with them. Gives how many there are (fewer at the end of
+  // the tag or of the input).
+  static constexpr std::uint32_t kMostPeeked = 8;
+  std::uint32_t Peek(std::uint8_t* buffer, std::uint32_t count);
+  // The next `count` bytes of the tag (fewer at its end) as a tag of their
+  // own, taken from this one at once: read it to its end, or skip it, before
+  // this one is read again. Not after Peek.
+  TagData Take(std::uint32_t count);
 
   // False at the end of the tag or of the input.
   bool Next(std::uint8_t& b);
@@ -32,13 +44,25 @@ class TagData {
   void SkipRest() { Skip(remaining_); }
 
  private:
+  // Bytes that are taken from the peeked ones first.
+  std::uint32_t TakePeeked(std::uint8_t* buffer, std::uint32_t count);
+
   BinaryFile& input_;
   std::uint32_t remaining_;
+  // Peeked bytes, read from the input but not yet taken: [aheadBegin_, aheadEnd_).
+  std::uint8_t ahead_[kMostPeeked] = {};
+  std::uint32_t aheadBegin_ = 0;
+  std::uint32_t aheadEnd_ = 0;
 };
 
 inline bool TagData::Next(std::uint8_t& b) {
   if (remaining_ == 0) {
     return false;
+  }
+  if (aheadBegin_ != aheadEnd_) {
+    b = ahead_[aheadBegin_++];
+    --remaining_;
+    return true;
   }
   b = input_.ReadByte();
   if (input_.Status() != FileOk) {

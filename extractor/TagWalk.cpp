@@ -1,9 +1,11 @@
 #include "extractor/TagWalk.hpp"
 
 #include <cstdint>
+#include <cstring>
 
 #include "extractor/ImageFile.hpp"
 #include "extractor/JpegJoin.hpp"
+#include "extractor/PictureTags.hpp"
 #include "extractor/TagData.hpp"
 
 namespace {
@@ -12,14 +14,17 @@ enum TagCode : std::uint32_t {
   kTagEnd = 0,
   kTagDefineBits = 6,
   kTagJpegTables = 8,
+  kTagDefineBitsLossless = 20,
   kTagDefineBitsJpeg2 = 21,
   kTagDefineBitsJpeg3 = 35,
+  kTagDefineBitsLossless2 = 36,
+  kTagDefineBitsJpeg4 = 90,
 };
 
 class TagWalk {
  public:
-  TagWalk(const String& movieName, const String& baseName, const Report& report)
-      : movieName_(movieName), baseName_(baseName), report_(report) {}
+  TagWalk(const String& movieName, const String& baseName, bool allPictures, const Report& report)
+      : movieName_(movieName), baseName_(baseName), allPictures_(allPictures), report_(report) {}
 
   bool Run(BinaryFile& input);
 
@@ -27,15 +32,21 @@ class TagWalk {
   void DefineBits(TagData& tag);
   void JpegTablesTag(TagData& tag);
   void DefineBitsJpeg2(TagData& tag);
-  void DefineBitsJpeg3(TagData& tag);
+  void DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking);
+  void DefineBitsLossless(TagData& tag, const char* label, int version);
 
-  // Reads the character id and prints the tag's line with its output name.
-  // False, with nothing printed, when the tag holds no whole id.
+  // Names the image file of the tag with character id `id` and prints the
+  // tag's line with that name.
+  void Announce(const char* label, std::uint16_t id, const char* extension);
+  // Reads the character id and announces a JPEG file; false, with nothing
+  // printed, when the tag holds no whole id.
   bool StartImage(TagData& tag, const char* label);
   void Finished(const ImageResult& result);
+  void Decoded(const PictureResult& picture);
 
   const String& movieName_;
   const String& baseName_;
+  const bool allPictures_;
   const Report& report_;
   JpegTables tables_;
   String outputName_;
@@ -69,7 +80,22 @@ bool TagWalk::Run(BinaryFile& input) {
         DefineBitsJpeg2(tag);
         break;
       case kTagDefineBitsJpeg3:
-        DefineBitsJpeg3(tag);
+        DefineBitsJpeg3(tag, "DefineBits3", false);
+        break;
+      case kTagDefineBitsJpeg4:
+        if (allPictures_) {
+          DefineBitsJpeg3(tag, "DefineBits4", true);
+        }
+        break;
+      case kTagDefineBitsLossless:
+        if (allPictures_) {
+          DefineBitsLossless(tag, "DefineBitsLossless", 1);
+        }
+        break;
+      case kTagDefineBitsLossless2:
+        if (allPictures_) {
+          DefineBitsLossless(tag, "DefineBitsLossless2", 2);
+        }
         break;
       default:
         break;
@@ -81,23 +107,36 @@ bool TagWalk::Run(BinaryFile& input) {
   }
 }
 
+void TagWalk::Announce(const char* label, std::uint16_t id, const char* extension) {
+  outputName_ = Format("%s%d.%s", baseName_, id, extension);
+  report_.Line(Format("%s -> %s", label, outputName_));
+}
+
 bool TagWalk::StartImage(TagData& tag, const char* label) {
   std::uint16_t id = 0;
   if (!tag.NextWord(id)) {
     return false;
   }
-  outputName_ = Format("%s%d.jpg", baseName_, id);
-  report_.Line(Format("%s -> %s", label, outputName_));
+  Announce(label, id, "jpg");
   return true;
 }
 
 void TagWalk::Finished(const ImageResult& result) {
-  if (result.outcome == ImageOutcome::kWritten) {
+  if (result.outcome == ImageOutcome::kWritten || result.outcome == ImageOutcome::kDiscarded) {
     return;
   }
   report_.Line(result.outcome == ImageOutcome::kNotCreated ? "Error creating file." : "Error writing file.");
   report_.DiagnoseSystemError(outputName_, result.systemError);
   allWritten_ = false;
+}
+
+// Damaged picture data is the movie's fault, not the run's: a line, and no file.
+void TagWalk::Decoded(const PictureResult& picture) {
+  const String line = PictureProblemLine(picture);
+  if (line.Length() > 0) {
+    report_.Line(line);
+    report_.Diagnose(outputName_, "not written: " + line);
+  }
 }
 
 void TagWalk::DefineBits(TagData& tag) {
@@ -112,15 +151,66 @@ void TagWalk::JpegTablesTag(TagData& tag) {
 }
 
 void TagWalk::DefineBitsJpeg2(TagData& tag) {
-  if (StartImage(tag, "DefineBits2")) {
+  if (!allPictures_) {
+    if (StartImage(tag, "DefineBits2")) {
+      Finished(WriteDefineBitsJpeg2(tag, outputName_));
+    }
+    return;
+  }
+  std::uint16_t id = 0;
+  if (tag.NextWord(id)) {
+    Announce("DefineBits2", id, PictureExtension(tag));
     Finished(WriteDefineBitsJpeg2(tag, outputName_));
   }
 }
 
-void TagWalk::DefineBitsJpeg3(TagData& tag) { StartImage(tag, "DefineBits3"); }
+// The character id, the length of the image data, for DefineBitsJPEG4 a
+// deblocking filter, then the image data and the alpha data, zlib-compressed.
+void TagWalk::DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking) {
+  if (!allPictures_) {
+    StartImage(tag, label);
+    return;
+  }
+  std::uint16_t id = 0;
+  std::uint16_t low = 0;
+  std::uint16_t high = 0;
+  std::uint16_t deblockingFilter = 0;
+  if (!tag.NextWord(id) || !tag.NextWord(low) || !tag.NextWord(high) ||
+      (deblocking && !tag.NextWord(deblockingFilter))) {
+    return;
+  }
+  const std::uint32_t imageLength = static_cast<std::uint32_t>(high) << 16 | low;
+  TagData image = tag.Take(imageLength);
+  const char* extension = PictureExtension(image);
+  Announce(label, id, extension);
+  const ImageResult jpeg = WriteDefineBitsJpeg2(image, outputName_);
+  Finished(jpeg);
+  image.SkipRest();
+  const bool jpegData = std::strcmp(extension, "jpg") == 0;
+  if (jpeg.outcome != ImageOutcome::kWritten || !jpegData || tag.Remaining() == 0) {
+    return;
+  }
+  const String jpegName = outputName_;
+  Announce(label, id, "png");
+  PictureResult picture;
+  Finished(WriteJpegAlphaPng(jpegName, tag, outputName_, picture));
+  Decoded(picture);
+}
+
+void TagWalk::DefineBitsLossless(TagData& tag, const char* label, int version) {
+  std::uint16_t id = 0;
+  if (!tag.NextWord(id)) {
+    return;
+  }
+  Announce(label, id, "png");
+  PictureResult picture;
+  Finished(WriteLosslessPng(tag, version, outputName_, picture));
+  Decoded(picture);
+}
 
 }  // namespace
 
-bool WalkTags(BinaryFile& input, const String& movieName, const String& baseName, const Report& report) {
-  return TagWalk(movieName, baseName, report).Run(input);
+bool WalkTags(BinaryFile& input, const String& movieName, const String& baseName, bool allPictures,
+              const Report& report) {
+  return TagWalk(movieName, baseName, allPictures, report).Run(input);
 }

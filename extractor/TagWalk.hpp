@@ -8,10 +8,12 @@
 #include "strlib/String.hpp"
 
 // `input` (the movie called `movieName`) stands at the first tag. Images go
-// to files named `baseName`, the character id and ".jpg". Ends after the End
-// tag or at the end of the input. False when an image file could not be
-// created or written, or the movie could not be read ("Error reading
-// file.", where the walk stops).
-bool WalkTags(BinaryFile& input, const String& movieName, const String& baseName, const Report& report);
+// to files named `baseName`, the character id and ".jpg" (with
+// `allPictures`: the extension of what they hold). Ends after the End tag or
+// at the end of the input. False when an image file could not be created or
+// written, or the movie could not be read ("Error reading file.", where the
+// walk stops); damaged picture data gets a line but is not a failure.
+bool WalkTags(BinaryFile& input, const String& movieName, const String& baseName, bool allPictures,
+              const Report& report);
 
 #endif  // ZORBX_EXTRACTOR_TAGWALK_HPP
