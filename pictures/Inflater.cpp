@@ -7,6 +7,8 @@ namespace {
 constexpr std::uint32_t kInputBlock = 32 * 1024;
 // Past the last row, how many bytes (in and out) are inflated to reach the
 // checksum before it is given up: a stream with a long tail costs no more.
+// Damage can make a stream decode to rows of the right length and then lose
+// its end, so only the checksum vouches for the rows.
 constexpr uLong kEndCheckBudget = 256 * 1024;
 
 }  // namespace
@@ -93,11 +95,8 @@ InflateResult Inflater::CheckEnd() {
     stream_.next_out = scratch;
     stream_.avail_out = sizeof scratch;
     const InflateResult step = Step();
-    if (step == InflateResult::kDamaged) {
+    if (step != InflateResult::kOk) {
       return step;
-    }
-    if (step == InflateResult::kCutShort) {
-      break;
     }
   }
   return InflateResult::kOk;

@@ -26,10 +26,10 @@ class Inflater {
   // All n bytes into `buffer`, or kCutShort when the stream or its data ends
   // first, or kDamaged (also once and for all when zlib could not start).
   InflateResult Fill(std::uint8_t* buffer, std::uint32_t n);
-  // After the last byte needed: inflates on, within a bound, so that damage
-  // or a wrong checksum close after that byte shows as kDamaged. A stream
-  // whose data ends before its checksum, or that goes on past the bound, is
-  // kOk.
+  // After the last byte needed: inflates on to the stream's end, so that
+  // damage or a wrong checksum shows as kDamaged and data that ends before
+  // the checksum as kCutShort. A stream that goes on for long past that byte
+  // is kOk without its end being seen.
   InflateResult CheckEnd();
 
  private:

@@ -44,20 +44,29 @@ PictureProblem WriteRows(JpegReader& reader, Inflater& alpha, PngWriter& png, Bi
   if (!reader.Finish()) {
     return PictureProblem::kJpegUndecodable;
   }
-  if (alpha.CheckEnd() != InflateResult::kOk) {
-    return PictureProblem::kDamagedData;
+  const InflateResult ended = alpha.CheckEnd();
+  if (ended != InflateResult::kOk) {
+    return AlphaProblem(ended);
   }
   return png.Finish() && !output.WriteFailed() ? PictureProblem::kNone : PictureProblem::kWriteFailed;
 }
 
-PictureProblem DecodeWithAlpha(JpegReader& reader, const ReadFunction& alpha, BinaryFile& output) {
-  switch (reader.StartDecoding()) {
-    case JpegStart::kOk:
+PictureProblem StepProblem(JpegStep step) {
+  switch (step) {
+    case JpegStep::kOk:
       break;
-    case JpegStart::kTooLarge:
+    case JpegStep::kTooLarge:
       return PictureProblem::kTooLarge;
-    case JpegStart::kFailed:
+    case JpegStep::kFailed:
       return PictureProblem::kJpegUndecodable;
+  }
+  return PictureProblem::kNone;
+}
+
+PictureProblem DecodeWithAlpha(JpegReader& reader, const ReadFunction& alpha, BinaryFile& output) {
+  const PictureProblem started = StepProblem(reader.StartDecoding());
+  if (started != PictureProblem::kNone) {
+    return started;
   }
   Inflater inflater(alpha);
   PngWriter png(output);
@@ -72,13 +81,15 @@ PictureProblem DecodeWithAlpha(JpegReader& reader, const ReadFunction& alpha, Bi
 PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, const ReadFunction& alpha, BinaryFile& output) {
   PictureResult result;
   JpegReader reader(jpeg);
-  if (!reader.ReadHeader()) {
-    result.problem = PictureProblem::kJpegUndecodable;
-    return result;
+  const JpegStep header = reader.ReadHeader();
+  if (header != JpegStep::kFailed) {
+    result.width = static_cast<int>(reader.Width());
+    result.height = static_cast<int>(reader.Height());
   }
-  result.width = static_cast<int>(reader.Width());
-  result.height = static_cast<int>(reader.Height());
-  result.problem = SizeProblem(reader.Width(), reader.Height());
+  result.problem = StepProblem(header);
+  if (result.problem == PictureProblem::kNone) {
+    result.problem = SizeProblem(reader.Width(), reader.Height());
+  }
   if (result.problem == PictureProblem::kNone) {
     result.problem = DecodeWithAlpha(reader, alpha, output);
   }

@@ -57,7 +57,11 @@ void SkipInput(j_decompress_ptr cinfo, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
-bool IsMemoryLimit(int code) { return code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY; }
+JpegStep FailedStep(int code) {
+  const bool tooLarge =
+      code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY;
+  return tooLarge ? JpegStep::kTooLarge : JpegStep::kFailed;
+}
 
 }  // namespace
 
@@ -80,34 +84,34 @@ JpegReader::~JpegReader() {
   }
 }
 
-bool JpegReader::ReadHeader() {
+JpegStep JpegReader::ReadHeader() {
   if (failed_ || created_) {
-    return false;
+    return JpegStep::kFailed;
   }
   // A failure part way through creation leaves nothing that destroying misses.
   created_ = true;
   if (setjmp(errors_.jump) != 0) {
     failed_ = true;
-    return false;
+    return FailedStep(errors_.manager.msg_code);
   }
   jpeg_create_decompress(&cinfo_);
   cinfo_.mem->max_memory_to_use = kJpegMemory;
   cinfo_.src = &source_.manager;
   jpeg_read_header(&cinfo_, TRUE);
-  return true;
+  return JpegStep::kOk;
 }
 
-JpegStart JpegReader::StartDecoding() {
+JpegStep JpegReader::StartDecoding() {
   if (failed_) {
-    return JpegStart::kFailed;
+    return JpegStep::kFailed;
   }
   if (setjmp(errors_.jump) != 0) {
     failed_ = true;
-    return IsMemoryLimit(errors_.manager.msg_code) ? JpegStart::kTooLarge : JpegStart::kFailed;
+    return FailedStep(errors_.manager.msg_code);
   }
   cinfo_.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo_);
-  return JpegStart::kOk;
+  return JpegStep::kOk;
 }
 
 bool JpegReader::ReadRow(std::uint8_t* rgb) {

@@ -12,10 +12,12 @@
 
 #include "binfile/BinaryFile.hpp"
 
-enum class JpegStart { kOk, kFailed, kTooLarge };
+// kTooLarge: a picture larger than libjpeg takes, or one that needs more
+// memory than it is given (a progressive or multi-scan JPEG is held whole).
+enum class JpegStep { kOk, kFailed, kTooLarge };
 
-// Any libjpeg error or warning ends the decoding: each step then gives
-// false (or kFailed) and so does every later one.
+// Any libjpeg error or warning ends the decoding: that step and every later
+// one fail.
 class JpegReader {
  public:
   // Reads `file` from its current position.
@@ -24,11 +26,10 @@ class JpegReader {
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
 
-  // Up to the first scan; then Width() and Height() are known.
-  bool ReadHeader();
-  // kTooLarge when the picture needs more memory than libjpeg is given (a
-  // progressive or multi-scan JPEG is held whole).
-  JpegStart StartDecoding();
+  // Up to the first scan; then Width() and Height() are known, also when
+  // the picture is too large.
+  JpegStep ReadHeader();
+  JpegStep StartDecoding();
   // The next row, Width() pixels of 3 bytes.
   bool ReadRow(std::uint8_t* rgb);
   // Reads on to the end-of-image marker.

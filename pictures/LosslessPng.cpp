@@ -202,8 +202,9 @@ PictureProblem WriteRows(Inflater& inflater, const Layout& layout, const ColourT
       return PictureProblem::kWriteFailed;
     }
   }
-  if (inflater.CheckEnd() != InflateResult::kOk) {
-    return PictureProblem::kDamagedData;
+  const InflateResult ended = inflater.CheckEnd();
+  if (ended != InflateResult::kOk) {
+    return LosslessProblem(ended);
   }
   return png.Finish() && !output.WriteFailed() ? PictureProblem::kNone : PictureProblem::kWriteFailed;
 }

@@ -19,12 +19,12 @@ using ReadFunction = std::function<std::uint32_t(std::uint8_t* buffer, std::uint
 enum class PictureProblem {
   kNone,
   kDamagedData,      // a damaged zlib stream, or a width or height of 0
-  kDataCutShort,     // the header, the zlib stream or the tag ends before the last row
+  kDataCutShort,     // the data ends before the header, a row or the zlib stream's end
   kIndexPastTable,   // a colour index at or past the number of table entries
   kUnknownFormat,    // a bitmap format the tag cannot hold; nothing decoded
-  kAlphaCutShort,    // the alpha stream or its data ends before the last row
+  kAlphaCutShort,    // the alpha data ends before a row or its zlib stream's end
   kJpegUndecodable,  // libjpeg failed or warned
-  kTooLarge,         // larger than players accept; nothing decoded
+  kTooLarge,         // larger than players (or libjpeg) accept; nothing decoded
   kWriteFailed,      // a write to the output failed, or libpng failed
 };
 
@@ -45,15 +45,16 @@ String PictureProblemLine(const PictureResult& result);
 // its character id. Writes an 8-bit RGB PNG (version 1) or RGBA PNG (version
 // 2) to `output`, open for writing. Version 2 colours, stored premultiplied by
 // their alpha in the colour table and in 32-bit pixels alike, are written
-// un-premultiplied. Bytes after the last row are not read, except that the
-// zlib stream's own end and checksum are checked when they follow closely.
+// un-premultiplied. The zlib stream must go on to its end, whose checksum is
+// checked, unless more than 256 KiB of it follow the last row; bytes after
+// the stream are not read.
 PictureResult EncodeLosslessPng(const ReadFunction& read, int version, BinaryFile& output);
 
 // A DefineBitsJPEG3 or DefineBitsJPEG4 picture with its alpha: `jpeg` is open
 // for reading at the start of a complete JPEG stream, `alpha` gives the
 // zlib-compressed alpha data (one byte per pixel, rows top to bottom, no
-// padding). Writes an RGBA PNG of the decoded colours, as decoded, and that
-// alpha. A progressive JPEG needs memory for all of its picture, so one whose
+// padding), whose stream is checked to its end as above. Writes an RGBA PNG
+// of the decoded colours, as decoded, and that alpha. A progressive JPEG needs memory for all of its picture, so one whose
 // picture does not fit in a few MiB is kTooLarge.
 PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, const ReadFunction& alpha, BinaryFile& output);
 
