@@ -1,0 +1,97 @@
+// DefineBitsJPEG3 and DefineBitsJPEG4 pictures: the JPEG's colours, row by
+// row, with one alpha byte per pixel from a zlib stream.
+#include <memory>
+
+#include "pictures/Inflater.hpp"
+#include "pictures/JpegReader.hpp"
+#include "pictures/Picture.hpp"
+#include "pictures/PictureLimits.hpp"
+#include "pictures/PngWriter.hpp"
+
+namespace {
+
+PictureProblem AlphaProblem(InflateResult result) {
+  return result == InflateResult::kDamaged ? PictureProblem::kDamagedData : PictureProblem::kAlphaCutShort;
+}
+
+void MergeAlpha(const std::uint8_t* rgb, const std::uint8_t* alpha, std::uint32_t width, std::uint8_t* rgba) {
+  for (std::uint32_t x = 0; x < width; ++x) {
+    rgba[4 * x] = rgb[3 * x];
+    rgba[4 * x + 1] = rgb[3 * x + 1];
+    rgba[4 * x + 2] = rgb[3 * x + 2];
+    rgba[4 * x + 3] = alpha[x];
+  }
+}
+
+PictureProblem WriteRows(JpegReader& reader, Inflater& alpha, PngWriter& png, BinaryFile& output) {
+  const std::uint32_t width = reader.Width();
+  const std::unique_ptr<std::uint8_t[]> rgb(new std::uint8_t[3 * std::size_t{width}]);
+  const std::unique_ptr<std::uint8_t[]> alphaRow(new std::uint8_t[width]);
+  const std::unique_ptr<std::uint8_t[]> rgba(new std::uint8_t[4 * std::size_t{width}]);
+  for (std::uint32_t y = 0; y < reader.Height(); ++y) {
+    if (!reader.ReadRow(rgb.get())) {
+      return PictureProblem::kJpegUndecodable;
+    }
+    const InflateResult filled = alpha.Fill(alphaRow.get(), width);
+    if (filled != InflateResult::kOk) {
+      return AlphaProblem(filled);
+    }
+    MergeAlpha(rgb.get(), alphaRow.get(), width, rgba.get());
+    if (!png.WriteRow(rgba.get()) || output.WriteFailed()) {
+      return PictureProblem::kWriteFailed;
+    }
+  }
+  if (!reader.Finish()) {
+    return PictureProblem::kJpegUndecodable;
+  }
+  const InflateResult ended = alpha.CheckEnd();
+  if (ended != InflateResult::kOk) {
+    return AlphaProblem(ended);
+  }
+  return png.Finish() && !output.WriteFailed() ? PictureProblem::kNone : PictureProblem::kWriteFailed;
+}
+
+PictureProblem StepProblem(JpegStep step) {
+  switch (step) {
+    case JpegStep::kOk:
+      break;
+    case JpegStep::kTooLarge:
+      return PictureProblem::kTooLarge;
+    case JpegStep::kFailed:
+      return PictureProblem::kJpegUndecodable;
+  }
+  return PictureProblem::kNone;
+}
+
+PictureProblem DecodeWithAlpha(JpegReader& reader, const ReadFunction& alpha, BinaryFile& output) {
+  const PictureProblem started = StepProblem(reader.StartDecoding());
+  if (started != PictureProblem::kNone) {
+    return started;
+  }
+  Inflater inflater(alpha);
+  PngWriter png(output);
+  if (!png.Start(reader.Width(), reader.Height(), true)) {
+    return PictureProblem::kWriteFailed;
+  }
+  return WriteRows(reader, inflater, png, output);
+}
+
+}  // namespace
+
+PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, const ReadFunction& alpha, BinaryFile& output) {
+  PictureResult result;
+  JpegReader reader(jpeg);
+  const JpegStep header = reader.ReadHeader();
+  if (header != JpegStep::kFailed) {
+    result.width = static_cast<int>(reader.Width());
+    result.height = static_cast<int>(reader.Height());
+  }
+  result.problem = StepProblem(header);
+  if (result.problem == PictureProblem::kNone) {
+    result.problem = SizeProblem(reader.Width(), reader.Height());
+  }
+  if (result.problem == PictureProblem::kNone) {
+    result.problem = DecodeWithAlpha(reader, alpha, output);
+  }
+  return result;
+}

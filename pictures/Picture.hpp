@@ -1,0 +1,61 @@
+// The pictures a movie stores losslessly, and the alpha of its JPEG pictures,
+// written as PNG files. Streaming: one row at a time through fixed blocks, so
+// memory stays the same whatever the picture's size. Nothing here opens or
+// names files, prints or throws; the caller owns the output file and decides
+// its fate when a problem is reported (the PNG may then hold some rows).
+#ifndef ZORBX_PICTURES_PICTURE_HPP
+#define ZORBX_PICTURES_PICTURE_HPP
+
+#include <cstdint>
+#include <functional>
+
+#include "binfile/BinaryFile.hpp"
+#include "strlib/String.hpp"
+
+// Gives up to n bytes of the tag's remaining data into `buffer` and how many
+// it gave; 0 only at the end of the tag or of the input.
+using ReadFunction = std::function<std::uint32_t(std::uint8_t* buffer, std::uint32_t n)>;
+
+enum class PictureProblem {
+  kNone,
+  kDamagedData,      // a damaged zlib stream, or a width or height of 0
+  kDataCutShort,     // the data ends before the header, a row or the zlib stream's end
+  kIndexPastTable,   // a colour index at or past the number of table entries
+  kUnknownFormat,    // a bitmap format the tag cannot hold; nothing decoded
+  kAlphaCutShort,    // the alpha data ends before a row or its zlib stream's end
+  kJpegUndecodable,  // libjpeg failed or warned
+  kTooLarge,         // larger than players (or libjpeg) accept; nothing decoded
+  kWriteFailed,      // a write to the output failed, or libpng failed
+};
+
+struct PictureResult {
+  PictureProblem problem = PictureProblem::kNone;
+  int format = 0;  // the bitmap format byte, once read
+  int width = 0;   // width and height, once read (0 before)
+  int height = 0;
+};
+
+// The line printed after the picture's own line; "" for kNone and kWriteFailed.
+// PictureProblemLine({kUnknownFormat, 7, 0, 0}) == "Damaged picture: unknown bitmap format 7."
+// PictureProblemLine({kTooLarge, 0, 9000, 20}) == "Picture too large: 9000 x 20 pixels."
+String PictureProblemLine(const PictureResult& result);
+
+// A DefineBitsLossless picture (version 1) or DefineBitsLossless2 picture
+// (version 2; any other version reads as 1). `read` gives the tag's data after
+// its character id. Writes an 8-bit RGB PNG (version 1) or RGBA PNG (version
+// 2) to `output`, open for writing. Version 2 colours, stored premultiplied by
+// their alpha in the colour table and in 32-bit pixels alike, are written
+// un-premultiplied. The zlib stream must go on to its end, whose checksum is
+// checked, unless more than 256 KiB of it follow the last row; bytes after
+// the stream are not read.
+PictureResult EncodeLosslessPng(const ReadFunction& read, int version, BinaryFile& output);
+
+// A DefineBitsJPEG3 or DefineBitsJPEG4 picture with its alpha: `jpeg` is open
+// for reading at the start of a complete JPEG stream, `alpha` gives the
+// zlib-compressed alpha data (one byte per pixel, rows top to bottom, no
+// padding), whose stream is checked to its end as above. Writes an RGBA PNG
+// of the decoded colours, as decoded, and that alpha. A progressive JPEG needs memory for all of its picture, so one whose
+// picture does not fit in a few MiB is kTooLarge.
+PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, const ReadFunction& alpha, BinaryFile& output);
+
+#endif  // ZORBX_PICTURES_PICTURE_HPP
