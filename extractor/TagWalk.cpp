@@ -183,6 +183,10 @@ void TagWalk::DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking) 
   TagData image = tag.Take(imageLength);
   const char* extension = PictureExtension(image);
   Announce(label, id, extension);
+  if (image.Remaining() == 0) {
+    Decoded(PictureResult{PictureProblem::kNoImageData});
+    return;
+  }
   const ImageResult jpeg = WriteDefineBitsJpeg2(image, outputName_);
   Finished(jpeg);
   image.SkipRest();

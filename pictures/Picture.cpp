@@ -14,6 +14,8 @@ String PictureProblemLine(const PictureResult& result) {
       return "Damaged picture: its alpha data ends early.";
     case PictureProblem::kJpegUndecodable:
       return "Damaged picture: its JPEG data cannot be decoded.";
+    case PictureProblem::kNoImageData:
+      return "Damaged picture: it holds no image data.";
     case PictureProblem::kTooLarge:
       return Format("Picture too large: %d x %d pixels.", result.width, result.height);
     case PictureProblem::kNone:

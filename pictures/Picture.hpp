@@ -24,6 +24,7 @@ enum class PictureProblem {
   kUnknownFormat,    // a bitmap format the tag cannot hold; nothing decoded
   kAlphaCutShort,    // the alpha data ends before a row or its zlib stream's end
   kJpegUndecodable,  // libjpeg failed or warned
+  kNoImageData,      // a JPEG picture tag whose image data is empty
   kTooLarge,         // larger than players (or libjpeg) accept; nothing decoded
   kWriteFailed,      // a write to the output failed, or libpng failed
 };

@@ -22,6 +22,16 @@ Bytes Header(const char* signature, const Bytes& movie) {
 
 }  // namespace
 
+Bytes Zlib(const Bytes& raw, int level) {
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes packed(size);
+  if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), level) != Z_OK) {
+    throw std::runtime_error("zlib could not compress");
+  }
+  packed.resize(size);
+  return packed;
+}
+
 Bytes CompressCws(const Bytes& movie, int level) {
   const Bytes header = Header("CWS", movie);
   const uLong rest = static_cast<uLong>(movie.size() - kPlainHeader);

@@ -7,6 +7,9 @@
 
 namespace swftest {
 
+// One zlib stream (with its header and checksum) of `raw`.
+Bytes Zlib(const Bytes& raw, int level = 9);
+
 // "CWS", the version and the file length as in `movie`, then everything after
 // its first eight bytes as one zlib stream. Level 0 stores the data in
 // blocks that StoredBlockAt can find.

@@ -25,6 +25,21 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 
 Bytes Repeat(std::uint8_t value, std::size_t count) { return Bytes(count, value); }
 
+Bytes LosslessData(int format, int width, int height, const Bytes& stream, int tableSize) {
+  Bytes data = Concat({{static_cast<std::uint8_t>(format)},
+                       Word(static_cast<std::uint16_t>(width)),
+                       Word(static_cast<std::uint16_t>(height))});
+  if (tableSize >= 0) {
+    data.push_back(static_cast<std::uint8_t>(tableSize));
+  }
+  return Concat({data, stream});
+}
+
+Bytes Jpeg3Data(const Bytes& image, const Bytes& alpha, bool deblocking) {
+  const Bytes deblock = deblocking ? Word(0x0100) : Bytes{};
+  return Concat({DWord(static_cast<std::uint32_t>(image.size())), deblock, image, alpha});
+}
+
 Bytes Counting(int n) {
   Bytes bytes;
   for (int i = 0; i < n; ++i) {

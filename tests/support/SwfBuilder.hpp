@@ -19,8 +19,11 @@ enum TagCode : std::uint16_t {
   kDefineBits = 6,
   kJpegTables = 8,
   kSetBackgroundColor = 9,
+  kDefineBitsLossless = 20,
   kDefineBitsJpeg2 = 21,
   kDefineBitsJpeg3 = 35,
+  kDefineBitsLossless2 = 36,
+  kDefineBitsJpeg4 = 90,
 };
 
 Bytes Word(std::uint16_t v);
@@ -44,6 +47,16 @@ Bytes LongTagHeader(std::uint16_t code, std::uint32_t length);
 
 // The body of an image tag: the character id, then its data.
 Bytes ImageBody(std::uint16_t id, const Bytes& data);
+
+// The data of a DefineBitsLossless(2) tag after its character id: format,
+// width, height, for format 3 the colour table's size less one, then
+// `stream` (the zlib stream of the table and the pixels).
+Bytes LosslessData(int format, int width, int height, const Bytes& stream, int tableSize = -1);
+
+// The data of a DefineBitsJPEG3 tag after its character id (with
+// `deblocking`, of a DefineBitsJPEG4 tag): the image data's length, the
+// image data, then `alpha`.
+Bytes Jpeg3Data(const Bytes& image, const Bytes& alpha, bool deblocking = false);
 
 // Tiny JPEG-shaped streams for the walk's tests; they follow the marker
 // layout but hold no picture.
