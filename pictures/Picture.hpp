@@ -54,8 +54,8 @@ PictureResult EncodeLosslessPng(const ReadFunction& read, int version, BinaryFil
 // for reading at the start of a complete JPEG stream, `alpha` gives the
 // zlib-compressed alpha data (one byte per pixel, rows top to bottom, no
 // padding), whose stream is checked to its end as above. Writes an RGBA PNG
-// of the decoded colours, as decoded, and that alpha. A progressive JPEG needs memory for all of its picture, so one whose
-// picture does not fit in a few MiB is kTooLarge.
+// of the decoded colours, as decoded, and that alpha. A progressive JPEG needs memory for all of its picture,
+// so one whose picture does not fit in a few MiB is kTooLarge.
 PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, const ReadFunction& alpha, BinaryFile& output);
 
 #endif  // ZORBX_PICTURES_PICTURE_HPP
