@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::size_t kSourceBlock = 16 * 1024;
+constexpr std::uint32_t kSourceBlock = 16 * 1024;
 // All that libjpeg may take for a picture held whole; a baseline JPEG of the
 // largest size needs far less.
 constexpr long kJpegMemory = 4L * 1024 * 1024;

@@ -2,13 +2,16 @@
 #ifndef ZORBX_PICTURES_JPEGREADER_HPP
 #define ZORBX_PICTURES_JPEGREADER_HPP
 
-#include <cstddef>
-#include <cstdio>  // jpeglib.h needs FILE and size_t first
 #include <csetjmp>
 #include <cstdint>
 #include <memory>
 
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
 #include <jpeglib.h>
+// clang-format on
 
 #include "binfile/BinaryFile.hpp"
 

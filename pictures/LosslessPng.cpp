@@ -172,7 +172,8 @@ void ConvertArgbRow(const std::uint8_t* stored, std::uint32_t width, std::uint8_
   }
 }
 
-bool ConvertRow(const std::uint8_t* stored, const Layout& layout, const ColourTable& table, std::uint8_t* out) {
+bool ConvertRow(const std::uint8_t* stored, const Layout& layout, const ColourTable& table,
+                std::uint8_t* out) {
   switch (layout.format) {
     case kColourMapped:
       return ConvertIndexedRow(stored, layout, table, out);

@@ -2,7 +2,9 @@
 // written as PNG files. Streaming: one row at a time through fixed blocks, so
 // memory stays the same whatever the picture's size. Nothing here opens or
 // names files, prints or throws; the caller owns the output file and decides
-// its fate when a problem is reported (the PNG may then hold some rows).
+// its fate when a problem is reported (the PNG may then hold some rows). The
+// output's buffer may hold the last bytes until the caller closes it, so a
+// write failure can also first show then.
 #ifndef ZORBX_PICTURES_PICTURE_HPP
 #define ZORBX_PICTURES_PICTURE_HPP
 
@@ -55,8 +57,9 @@ PictureResult EncodeLosslessPng(const ReadFunction& read, int version, BinaryFil
 // for reading at the start of a complete JPEG stream, `alpha` gives the
 // zlib-compressed alpha data (one byte per pixel, rows top to bottom, no
 // padding), whose stream is checked to its end as above. Writes an RGBA PNG
-// of the decoded colours, as decoded, and that alpha. A progressive JPEG needs memory for all of its picture, so one whose
-// picture does not fit in a few MiB is kTooLarge.
+// of the decoded colours, as decoded, and that alpha. libjpeg holds a
+// progressive JPEG whole, so one that needs more than 4 MiB for it (about
+// 1.2 million pixels with the usual 4:2:0 sampling) is kTooLarge.
 PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, const ReadFunction& alpha, BinaryFile& output);
 
 #endif  // ZORBX_PICTURES_PICTURE_HPP

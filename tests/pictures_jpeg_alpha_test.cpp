@@ -6,15 +6,17 @@
 #include <png.h>
 #include <zlib.h>
 
-// jpeglib.h needs FILE and size_t first.
-#include <cstddef>
-#include <cstdio>
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
 #include "binfile/BinaryFile.hpp"
 #include "pictures/Picture.hpp"
@@ -350,9 +352,14 @@ TEST(JpegAlphaPictures, SizesPlayersRefuseAreNotDecoded) {
   struct Case {
     int width;
     int height;
-  } cases[] = {{8192, 8}, {8, 8192}, {4096, 4096}, {8191, 2049}, {65500, 65500},
+  } cases[] = {{8192, 8},
+               {8, 8192},
+               {4096, 4096},
+               {8191, 2049},
+               {65500, 65500},
                // Past what libjpeg itself takes.
-               {65535, 8}, {8, 65501}};
+               {65535, 8},
+               {8, 65501}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     const Outcome got = RunJpegAlpha(WithSize(jpeg, c.width, c.height), {});

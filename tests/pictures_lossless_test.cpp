@@ -142,7 +142,8 @@ TEST(LosslessPictures, ColourMappedVersion1WithPaddedRows) {
   };
   for (const Case& c : cases) {
     // Padding of 0xFF would be an index past every table but the largest.
-    const Bytes stream = Zlib(Concat({c.table, PaddedRows(c.indices, static_cast<std::size_t>(c.width), 0xFF)}));
+    const Bytes stream =
+        Zlib(Concat({c.table, PaddedRows(c.indices, static_cast<std::size_t>(c.width), 0xFF)}));
     const int entries = static_cast<int>(c.table.size() / 3);
     for (const std::uint32_t piece : kPieces) {
       SCOPED_TRACE(std::string(c.label) + ", pieces of " + std::to_string(piece));
@@ -159,14 +160,19 @@ TEST(LosslessPictures, ColourMappedVersion1WithPaddedRows) {
 // for, rounded to nearest and clamped.
 struct Premultiplied {
   std::uint8_t alpha;
-  std::uint8_t red, green, blue;        // as stored
+  std::uint8_t red, green, blue;           // as stored
   std::uint8_t outRed, outGreen, outBlue;  // as written
 } const kPremultiplied[] = {
-    {0, 0, 0, 0, 0, 0, 0},            {0, 77, 200, 255, 0, 0, 0},
-    {1, 0, 1, 2, 0, 255, 255},        {2, 1, 2, 0, 128, 255, 0},
-    {3, 1, 2, 3, 85, 170, 255},       {128, 0, 1, 3, 0, 2, 6},
-    {128, 64, 127, 128, 128, 253, 255}, {128, 200, 255, 90, 255, 255, 179},
-    {200, 150, 0, 199, 191, 0, 254},  {255, 0, 1, 100, 0, 1, 100},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 77, 200, 255, 0, 0, 0},
+    {1, 0, 1, 2, 0, 255, 255},
+    {2, 1, 2, 0, 128, 255, 0},
+    {3, 1, 2, 3, 85, 170, 255},
+    {128, 0, 1, 3, 0, 2, 6},
+    {128, 64, 127, 128, 128, 253, 255},
+    {128, 200, 255, 90, 255, 255, 179},
+    {200, 150, 0, 199, 191, 0, 254},
+    {255, 0, 1, 100, 0, 1, 100},
     {255, 254, 255, 7, 254, 255, 7},
 };
 
@@ -206,7 +212,8 @@ TEST(LosslessPictures, Rgb15ExpandsFiveBitsToEight) {
     Bytes expected;
     for (int i = 0; i < width * height; ++i) {
       const Pixel& p = pixels[static_cast<std::size_t>(i) % std::size(pixels)];
-      stored.insert(stored.end(), {static_cast<std::uint8_t>(p.stored >> 8), static_cast<std::uint8_t>(p.stored)});
+      stored.insert(stored.end(),
+                    {static_cast<std::uint8_t>(p.stored >> 8), static_cast<std::uint8_t>(p.stored)});
       expected.insert(expected.end(), {p.red, p.green, p.blue});
     }
     // Padding of all ones, so that reading it as a pixel shows as white.
@@ -287,7 +294,8 @@ TEST(LosslessPictures, AllowedExtremesAreWritten) {
       stored.insert(stored.end(), {0, value, static_cast<std::uint8_t>(255 - value), 7});
       expected.insert(expected.end(), {value, static_cast<std::uint8_t>(255 - value), 7});
     }
-    ExpectPng(RunLossless(LosslessData(5, c.width, c.height, Zlib(stored)), 1), c.width, c.height, 3, expected);
+    ExpectPng(RunLossless(LosslessData(5, c.width, c.height, Zlib(stored)), 1), c.width, c.height, 3,
+              expected);
   }
 }
 
@@ -327,10 +335,10 @@ TEST(LosslessPictures, SizesPlayersRefuseAreNotDecoded) {
     int height;
     PictureProblem problem;
   } cases[] = {
-      {8192, 1, PictureProblem::kTooLarge},    {1, 8192, PictureProblem::kTooLarge},
-      {4096, 4096, PictureProblem::kTooLarge}, {8191, 2049, PictureProblem::kTooLarge},
+      {8192, 1, PictureProblem::kTooLarge},      {1, 8192, PictureProblem::kTooLarge},
+      {4096, 4096, PictureProblem::kTooLarge},   {8191, 2049, PictureProblem::kTooLarge},
       {65535, 65535, PictureProblem::kTooLarge}, {0, 5, PictureProblem::kDamagedData},
-      {5, 0, PictureProblem::kDamagedData},    {0, 0, PictureProblem::kDamagedData},
+      {5, 0, PictureProblem::kDamagedData},      {0, 0, PictureProblem::kDamagedData},
   };
   for (const Case& c : cases) {
     for (const int format : {3, 5}) {
@@ -361,7 +369,8 @@ TEST(LosslessPictures, IndexPastTheTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const Bytes table = Repeat(9, static_cast<std::size_t>(c.entries) * 3);
-    const Bytes data = LosslessData(3, 3, 2, Zlib(Concat({table, PaddedRows(c.indices, 3, 0)})), c.entries - 1);
+    const Bytes data =
+        LosslessData(3, 3, 2, Zlib(Concat({table, PaddedRows(c.indices, 3, 0)})), c.entries - 1);
     EXPECT_EQ(RunLossless(data, 1).result.problem, c.problem);
   }
 }
@@ -427,19 +436,30 @@ TEST(LosslessPictures, EveryCutOfATagEndsCleanly) {
     int width, height, channels;
     Bytes expected;
   } cases[] = {
-      {"colour-mapped", 1,
-       LosslessData(3, 3, 2, Zlib(Concat({{1, 2, 3, 4, 5, 6}, PaddedRows({0, 1, 1, 0, 1, 0}, 3, 0)})), 1), 3, 2, 3,
+      {"colour-mapped",
+       1,
+       LosslessData(3, 3, 2, Zlib(Concat({{1, 2, 3, 4, 5, 6}, PaddedRows({0, 1, 1, 0, 1, 0}, 3, 0)})), 1),
+       3,
+       2,
+       3,
        {1, 2, 3, 4, 5, 6, 4, 5, 6, 1, 2, 3, 4, 5, 6, 1, 2, 3}},
-      {"15-bit", 1, LosslessData(4, 1, 2, Zlib({0x7C, 0x00, 0, 0, 0x00, 0x1F, 0, 0})), 1, 2, 3, {255, 0, 0, 0, 0, 255}},
-      {"ARGB", 2, LosslessData(5, 3, 3, Zlib(argb)), 3, 3, 4,
-       {0, 7, 200, 255, 20, 7, 199, 255, 40, 7, 198, 255, 60, 7, 197, 255, 80, 7, 196, 255,
-        100, 7, 195, 255, 120, 7, 194, 255, 140, 7, 193, 255, 160, 7, 192, 255}},
+      {"15-bit",
+       1,
+       LosslessData(4, 1, 2, Zlib({0x7C, 0x00, 0, 0, 0x00, 0x1F, 0, 0})),
+       1,
+       2,
+       3,
+       {255, 0, 0, 0, 0, 255}},
+      {"ARGB", 2, LosslessData(5, 3, 3, Zlib(argb)), 3, 3, 4, {0,   7,   200, 255, 20,  7,   199, 255, 40,
+                                                               7,   198, 255, 60,  7,   197, 255, 80,  7,
+                                                               196, 255, 100, 7,   195, 255, 120, 7,   194,
+                                                               255, 140, 7,   193, 255, 160, 7,   192, 255}},
   };
   for (const Case& c : cases) {
     for (std::size_t length = 0; length < c.data.size(); ++length) {
       SCOPED_TRACE(std::string(c.label) + ", first " + std::to_string(length) + " bytes");
-      const Outcome got = RunLossless(Bytes(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(length)),
-                                      c.version, 3);
+      const Outcome got = RunLossless(
+          Bytes(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(length)), c.version, 3);
       EXPECT_EQ(got.result.problem, PictureProblem::kDataCutShort) << PictureProblemLine(got.result).CStr();
     }
     SCOPED_TRACE(c.label);
@@ -479,8 +499,9 @@ TEST(LosslessPictures, AFullDiskIsAWriteFailure) {
   std::uint32_t seed = 12345;
   for (int i = 0; i < 256 * 256; ++i) {
     seed = seed * 1103515245U + 12345U;
-    stored.insert(stored.end(), {0, static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
-                                 static_cast<std::uint8_t>(seed >> 8)});
+    stored.insert(stored.end(),
+                  {0, static_cast<std::uint8_t>(seed >> 24), static_cast<std::uint8_t>(seed >> 16),
+                   static_cast<std::uint8_t>(seed >> 8)});
   }
   const Bytes data = LosslessData(5, 256, 256, Zlib(stored));
   std::size_t position = 0;

@@ -50,9 +50,11 @@ bool UnderValgrind() {
 #endif
 }
 
-// What the brief of this library allows on top of the process: 4 MiB and a row.
-constexpr long kAllowedGrowthKib = 4 * 1024 + 32;
-// Beside the process's own size, as a whole (without the sanitizers' shadow).
+// What a picture may take on top of the process: 4 MiB and a row, or twice
+// that with the sanitizers' red zones around every block.
+constexpr long kAllowedGrowthKib = (4 * 1024 + 32) * (kSanitized ? 2 : 1);
+// The whole child, its share of this process included; not checked under the
+// sanitizers, whose shadow memory counts too.
 constexpr long kAllowedPeakKib = 16 * 1024;
 // Between a picture of 16 rows and one of 2048 rows of the same width.
 constexpr long kAllowedRowsGrowthKib = 512;
@@ -113,10 +115,10 @@ bool WriteZlibRows(const std::string& path, std::uint32_t rowBytes, std::uint32_
 
 // Premultiplied pixels with their un-premultiplied values, for one pixel in four.
 struct Sample {
-  std::uint8_t a, r, g, b;          // as stored
-  std::uint8_t outR, outG, outB;    // as written
+  std::uint8_t a, r, g, b;        // as stored
+  std::uint8_t outR, outG, outB;  // as written
 } const kSamples[] = {
-    {0, 0, 0, 0, 0, 0, 0},         {1, 1, 0, 1, 255, 0, 255},    {128, 3, 64, 127, 6, 128, 253},
+    {0, 0, 0, 0, 0, 0, 0},         {1, 1, 0, 1, 255, 0, 255},       {128, 3, 64, 127, 6, 128, 253},
     {128, 128, 0, 1, 255, 0, 2},   {200, 150, 0, 199, 191, 0, 254}, {2, 1, 2, 0, 128, 255, 0},
     {255, 9, 99, 199, 9, 99, 199}, {3, 1, 2, 3, 85, 170, 255},
 };
@@ -144,8 +146,9 @@ int EncodeJob(const std::function<PictureResult(BinaryFile&)>& encode, const std
   output.OpenWrite(pngPath.c_str());
   const PictureResult result = encode(output);
   output.Close();
-  return result.problem == PictureProblem::kNone && output.Status() == FileOk ? 0
-                                                                             : 10 + static_cast<int>(result.problem);
+  return result.problem == PictureProblem::kNone && output.Status() == FileOk
+             ? 0
+             : 10 + static_cast<int>(result.problem);
 }
 
 int EncodeLosslessJob(const std::string& dataPath, const std::string& pngPath, std::uint32_t width,
@@ -167,7 +170,8 @@ int EncodeLosslessJob(const std::string& dataPath, const std::string& pngPath, s
   return EncodeJob([&](BinaryFile& output) { return EncodeLosslessPng(read, 2, output); }, pngPath);
 }
 
-int EncodeJpegAlphaJob(const std::string& jpegPath, const std::string& alphaPath, const std::string& pngPath) {
+int EncodeJpegAlphaJob(const std::string& jpegPath, const std::string& alphaPath,
+                       const std::string& pngPath) {
   BinaryFile jpeg;
   jpeg.OpenRead(jpegPath.c_str());
   BinaryFile alpha;
@@ -180,8 +184,8 @@ int EncodeJpegAlphaJob(const std::string& jpegPath, const std::string& alphaPath
 int CheckPngJob(const std::string& pngPath, std::uint32_t width, std::uint32_t height,
                 const std::function<void(std::uint32_t, std::uint32_t, std::uint8_t*)>& expected) {
   const DecodedPng png = DecodePng(ReadFile(pngPath));
-  if (!png.ok || png.warned || png.width != static_cast<int>(width) || png.height != static_cast<int>(height) ||
-      png.channels != 4 || png.bitDepth != 8) {
+  if (!png.ok || png.warned || png.width != static_cast<int>(width) ||
+      png.height != static_cast<int>(height) || png.channels != 4 || png.bitDepth != 8) {
     return 2;
   }
   std::uint8_t want[4];
@@ -234,21 +238,22 @@ TEST_F(PictureMemory, LargestLosslessPictureInSmallMemory) {
     const std::string data = dir_ / "data", png = dir_ / "picture.png";
     const ChildRun made = RunInChild([&] {
       std::uint8_t rgba[4];
-      return WriteZlibRows(data, 4 * size.width, size.height, [&](std::uint32_t y, std::uint8_t* row) {
-               for (std::uint32_t x = 0; x < size.width; ++x) {
-                 LosslessPixel(x, y, row + 4 * x, rgba);
-               }
-             })
-                 ? 0
-                 : 1;
+      const bool written =
+          WriteZlibRows(data, 4 * size.width, size.height, [&](std::uint32_t y, std::uint8_t* row) {
+            for (std::uint32_t x = 0; x < size.width; ++x) {
+              LosslessPixel(x, y, row + 4 * x, rgba);
+            }
+          });
+      return written ? 0 : 1;
     });
     ASSERT_EQ(made.status, 0);
     runs[i] = RunInChild([&] { return EncodeLosslessJob(data, png, size.width, size.height); });
     ExpectSmall(runs[i], label);
     const ChildRun checked = RunInChild([&] {
       std::uint8_t argb[4];
-      return CheckPngJob(png, size.width, size.height,
-                         [&](std::uint32_t x, std::uint32_t y, std::uint8_t* rgba) { LosslessPixel(x, y, argb, rgba); });
+      return CheckPngJob(
+          png, size.width, size.height,
+          [&](std::uint32_t x, std::uint32_t y, std::uint8_t* rgba) { LosslessPixel(x, y, argb, rgba); });
     });
     EXPECT_EQ(checked.status, 0) << "2: not a good PNG of that size, 3: a pixel differs";
   }
@@ -262,19 +267,21 @@ TEST_F(PictureMemory, LargestJpegWithAlphaInSmallMemory) {
   ChildRun runs[2];
   for (int i = 0; i < 2; ++i) {
     const Size size = sizes[i];
-    const std::string label = "JPEG and alpha " + std::to_string(size.width) + " x " + std::to_string(size.height);
+    const std::string label =
+        "JPEG and alpha " + std::to_string(size.width) + " x " + std::to_string(size.height);
     SCOPED_TRACE(label);
     const std::string jpeg = dir_ / "picture.jpg", alpha = dir_ / "alpha", png = dir_ / "picture.png";
     const ChildRun made = RunInChild([&] {
-      WriteFile(jpeg, EncodeJpeg(TestPicture(static_cast<int>(size.width), static_cast<int>(size.height), 4), 80)
-                          .complete);
-      return WriteZlibRows(alpha, size.width, size.height, [&](std::uint32_t y, std::uint8_t* row) {
-               for (std::uint32_t x = 0; x < size.width; ++x) {
-                 row[x] = AlphaAt(x, y);
-               }
-             })
-                 ? 0
-                 : 1;
+      WriteFile(jpeg,
+                EncodeJpeg(TestPicture(static_cast<int>(size.width), static_cast<int>(size.height), 4), 80)
+                    .complete);
+      const bool written =
+          WriteZlibRows(alpha, size.width, size.height, [&](std::uint32_t y, std::uint8_t* row) {
+            for (std::uint32_t x = 0; x < size.width; ++x) {
+              row[x] = AlphaAt(x, y);
+            }
+          });
+      return written ? 0 : 1;
     });
     ASSERT_EQ(made.status, 0);
     runs[i] = RunInChild([&] { return EncodeJpegAlphaJob(jpeg, alpha, png); });
@@ -284,11 +291,12 @@ TEST_F(PictureMemory, LargestJpegWithAlphaInSmallMemory) {
       if (!colours.ok) {
         return 4;
       }
-      return CheckPngJob(png, size.width, size.height, [&](std::uint32_t x, std::uint32_t y, std::uint8_t* rgba) {
-        const std::size_t at = (std::size_t{y} * size.width + x) * 3;
-        std::copy_n(&colours.picture.rgb[at], 3, rgba);
-        rgba[3] = AlphaAt(x, y);
-      });
+      return CheckPngJob(png, size.width, size.height,
+                         [&](std::uint32_t x, std::uint32_t y, std::uint8_t* rgba) {
+                           const std::size_t at = (std::size_t{y} * size.width + x) * 3;
+                           std::copy_n(&colours.picture.rgb[at], 3, rgba);
+                           rgba[3] = AlphaAt(x, y);
+                         });
     });
     EXPECT_EQ(checked.status, 0) << "2: not a good PNG of that size, 3: a pixel differs, 4: no JPEG";
   }

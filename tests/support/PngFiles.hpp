@@ -15,7 +15,7 @@ struct DecodedPng {
   std::string error;
   int width = 0;
   int height = 0;
-  int channels = 0;   // 3 for RGB, 4 for RGBA
+  int channels = 0;  // 3 for RGB, 4 for RGBA
   int bitDepth = 0;
   int colorType = 0;  // PNG_COLOR_TYPE_*
   bool interlaced = false;
