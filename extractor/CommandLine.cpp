@@ -7,12 +7,9 @@
 namespace {
 
 const option kLongOptions[] = {
-    {"compressed", no_argument, nullptr, 'z'},
-    {"all-pictures", no_argument, nullptr, 'a'},
-    {"output-dir", required_argument, nullptr, 'o'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+    {"compressed", no_argument, nullptr, 'z'},       {"all-pictures", no_argument, nullptr, 'a'},
+    {"output-dir", required_argument, nullptr, 'o'}, {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0},
 };
 
 // The leading ':' makes a missing argument ':' rather than '?'.

@@ -10,7 +10,7 @@
 struct Options {
   bool compressed = false;   // also CWS and ZWS movies
   bool allPictures = false;  // every picture tag, lossless ones and alpha as PNG
-  String outputFolder;      // empty: each movie's pictures beside it
+  String outputFolder;       // empty: each movie's pictures beside it
   std::vector<String> movies;
 };
 

@@ -158,7 +158,8 @@ bool ExtractMovie(const String& argument, const Options& options, const Report& 
   if (start != Start::kDecoding) {
     return start == Start::kCutShort;
   }
-  const bool walked = WalkTags(input, name, ImageBaseName(name, options.outputFolder), options.allPictures, report);
+  const bool walked =
+      WalkTags(input, name, ImageBaseName(name, options.outputFolder), options.allPictures, report);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {
     report.Line("Error reading file.");
     report.DiagnoseSystemError(name, input.SystemError());

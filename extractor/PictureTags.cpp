@@ -9,7 +9,8 @@ ReadFunction ReaderOf(TagData& data) {
   return [&data](std::uint8_t* buffer, std::uint32_t n) { return data.Read(buffer, n); };
 }
 
-bool StartsWith(const std::uint8_t* head, std::uint32_t n, const std::uint8_t* signature, std::uint32_t size) {
+bool StartsWith(const std::uint8_t* head, std::uint32_t n, const std::uint8_t* signature,
+                std::uint32_t size) {
   return n >= size && std::equal(signature, signature + size, head);
 }
 
@@ -26,7 +27,8 @@ const char* PictureExtension(TagData& data) {
   return StartsWith(head, n, kGif, sizeof kGif) ? "gif" : "jpg";
 }
 
-ImageResult WriteJpegAlphaPng(const String& jpegName, TagData& alpha, const String& name, PictureResult& picture) {
+ImageResult WriteJpegAlphaPng(const String& jpegName, TagData& alpha, const String& name,
+                              PictureResult& picture) {
   BinaryFile jpeg;
   jpeg.OpenRead(jpegName);
   if (jpeg.Status() != FileOk) {

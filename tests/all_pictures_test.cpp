@@ -170,7 +170,8 @@ TEST(AllPicturesTest, DamagedPictures) {
        "DefineBitsLossless -> movie1.png\nDamaged picture: its data ends early.\n"},
       {"tag ends early", kDefineBitsLossless2, LosslessData(5, 2, 2, {0x78}),
        "DefineBitsLossless2 -> movie1.png\nDamaged picture: its data ends early.\n"},
-      {"index past the table", kDefineBitsLossless, LosslessData(3, 3, 1, Zlib(Concat({table, {0, 2, 0, 0}})), 1),
+      {"index past the table", kDefineBitsLossless,
+       LosslessData(3, 3, 1, Zlib(Concat({table, {0, 2, 0, 0}})), 1),
        "DefineBitsLossless -> movie1.png\nDamaged picture: a colour index past its table.\n"},
       {"unknown format", kDefineBitsLossless2, LosslessData(4, 1, 1, Zlib({0, 0, 0, 0})),
        "DefineBitsLossless2 -> movie1.png\nDamaged picture: unknown bitmap format 4.\n"},
@@ -180,8 +181,10 @@ TEST(AllPicturesTest, DamagedPictures) {
        "DefineBitsLossless -> movie1.png\nPicture too large: 4096 x 4097 pixels.\n"},
       {"alpha ends early", kDefineBitsJpeg3, Jpeg3Data(p.jpeg.complete, Zlib(Bytes(14, 9))),
        "DefineBits3 -> movie1.jpg\nDefineBits3 -> movie1.png\nDamaged picture: its alpha data ends early.\n"},
-      {"JPEG that does not decode", kDefineBitsJpeg3, Jpeg3Data({0xFF, 0xD8, 0xFF, 0xD9, 1, 2}, Zlib(p.alpha)),
-       "DefineBits3 -> movie1.jpg\nDefineBits3 -> movie1.png\nDamaged picture: its JPEG data cannot be decoded.\n"},
+      {"JPEG that does not decode", kDefineBitsJpeg3,
+       Jpeg3Data({0xFF, 0xD8, 0xFF, 0xD9, 1, 2}, Zlib(p.alpha)),
+       "DefineBits3 -> movie1.jpg\nDefineBits3 -> movie1.png\nDamaged picture: its JPEG data cannot be "
+       "decoded.\n"},
       {"no image data", kDefineBitsJpeg4, Jpeg3Data({}, Zlib({}), true),
        "DefineBits4 -> movie1.jpg\nDamaged picture: it holds no image data.\n"},
   };
@@ -208,7 +211,10 @@ TEST(AllPicturesTest, DamagedPictures) {
 TEST(AllPicturesTest, PngThatCannotBeCreated) {
   TempDir dir;
   WriteFile(dir / "movie.swf",
-            SwfBuilder().Tag(kDefineBitsLossless, ImageBody(1, LosslessData(5, 1, 1, Zlib({0, 1, 2, 3})))).End().Build());
+            SwfBuilder()
+                .Tag(kDefineBitsLossless, ImageBody(1, LosslessData(5, 1, 1, Zlib({0, 1, 2, 3}))))
+                .End()
+                .Build());
   ASSERT_EQ(symlink("elsewhere", (dir / "movie1.png.part").c_str()), 0);
   const RunResult run = RunZorbxProgram(dir.Path(), {"-a", "movie"});
   EXPECT_EQ(WalkLines(run.output), "DefineBitsLossless -> movie1.png\nError creating file.\n");
@@ -286,7 +292,8 @@ TEST(AllPicturesTest, EveryCutOfAMovieWithEveryKind) {
       const Bytes* counterpart = Counterpart(whole.files, name);
       ASSERT_NE(counterpart, nullptr) << name;
       const Bytes& full = *counterpart;
-      const bool decoded = name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 && full != kPngData;
+      const bool decoded =
+          name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0 && full != kPngData;
       if (decoded) {
         EXPECT_TRUE(bytes == full) << name << " is not whole";
       } else {

@@ -20,7 +20,9 @@
 
 #include "binfile/BinaryFile.hpp"
 #include "pictures/Picture.hpp"
+#include "tests/support/Compress.hpp"
 #include "tests/support/JpegStreams.hpp"
+#include "tests/support/PictureReader.hpp"
 #include "tests/support/PngFiles.hpp"
 #include "tests/support/SwfBuilder.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -28,26 +30,6 @@
 namespace {
 
 using namespace swftest;
-
-Bytes Zlib(const Bytes& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Bytes packed(size);
-  if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
-    ADD_FAILURE() << "compress2 failed";
-    return {};
-  }
-  packed.resize(size);
-  return packed;
-}
-
-ReadFunction ReaderOver(const Bytes& data, std::size_t& position, std::uint32_t piece) {
-  return [&data, &position, piece](std::uint8_t* buffer, std::uint32_t n) -> std::uint32_t {
-    const std::size_t count = std::min<std::size_t>({n, piece, data.size() - position});
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(position), count, buffer);
-    position += count;
-    return static_cast<std::uint32_t>(count);
-  };
-}
 
 enum class Kind { kColour, kGray, kProgressive, kGrayProgressive };
 

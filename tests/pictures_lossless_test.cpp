@@ -13,6 +13,8 @@
 
 #include "binfile/BinaryFile.hpp"
 #include "pictures/Picture.hpp"
+#include "tests/support/Compress.hpp"
+#include "tests/support/PictureReader.hpp"
 #include "tests/support/PngFiles.hpp"
 #include "tests/support/SwfBuilder.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -20,38 +22,6 @@
 namespace {
 
 using namespace swftest;
-
-Bytes Zlib(const Bytes& raw) {
-  uLongf size = compressBound(static_cast<uLong>(raw.size()));
-  Bytes packed(size);
-  if (compress2(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 9) != Z_OK) {
-    ADD_FAILURE() << "compress2 failed";
-    return {};
-  }
-  packed.resize(size);
-  return packed;
-}
-
-// The tag's data after its character id: the plain header, then `stream`.
-Bytes LosslessData(int format, int width, int height, const Bytes& stream, int tableSize = -1) {
-  Bytes data = Concat({{static_cast<std::uint8_t>(format)},
-                       Word(static_cast<std::uint16_t>(width)),
-                       Word(static_cast<std::uint16_t>(height))});
-  if (tableSize >= 0) {
-    data.push_back(static_cast<std::uint8_t>(tableSize));
-  }
-  return Concat({data, stream});
-}
-
-// Gives `data` in pieces of at most `piece` bytes, as a tag reader may.
-ReadFunction ReaderOver(const Bytes& data, std::size_t& position, std::uint32_t piece) {
-  return [&data, &position, piece](std::uint8_t* buffer, std::uint32_t n) -> std::uint32_t {
-    const std::size_t count = std::min<std::size_t>({n, piece, data.size() - position});
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(position), count, buffer);
-    position += count;
-    return static_cast<std::uint32_t>(count);
-  };
-}
 
 struct Outcome {
   PictureResult result;
