@@ -26,26 +26,10 @@ bool IsPrefix(const Bytes& part, const Bytes& whole) {
   return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
 }
 
-struct Outcome {
-  int exitStatus = -1;
-  std::string lines;
-  std::string errors;
-  std::map<std::string, Bytes> files;  // all but the movie
-};
+using Outcome = MovieRun;
 
 Outcome RunAll(const Bytes& movie, const std::vector<std::string>& options = {"-a"}) {
-  TempDir dir;
-  WriteFile(dir / "movie.swf", movie);
-  std::vector<std::string> arguments(options);
-  arguments.push_back("movie");
-  const RunResult run = RunZorbxProgram(dir.Path(), arguments);
-  Outcome outcome{run.exitStatus, WalkLines(run.output), run.errors, {}};
-  for (const std::string& name : dir.Files()) {
-    if (name != "movie.swf") {
-      outcome.files[name] = ReadFile(dir / name);
-    }
-  }
-  return outcome;
+  return RunOnMovie(movie, options);
 }
 
 // A picture's RGB pixels with an alpha byte after each, as an RGBA PNG holds them.

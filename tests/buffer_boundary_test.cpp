@@ -25,9 +25,12 @@ using namespace swftest;  // tag codes
 
 String PathIn(const TempDir& dir, const std::string& name) { return String((dir / name).c_str()); }
 
-// Moves forward with byte reads, so that the stdio buffer is filled as a walk fills it.
-void SkipBytes(BinaryFile& file, std::uint32_t n) {
-  for (std::uint32_t i = 0; i < n; ++i) {
+// Opens a file of `bytes` in `dir` and moves to `start` with byte reads, so
+// that the stdio buffer is filled as a walk fills it.
+void OpenAt(BinaryFile& file, const TempDir& dir, const Bytes& bytes, std::uint32_t start) {
+  WriteFile(dir / "data", bytes);
+  file.OpenRead(PathIn(dir, "data"));
+  for (std::uint32_t i = 0; i < start; ++i) {
     file.ReadByte();
   }
 }
@@ -147,10 +150,8 @@ TEST(BufferBoundaryTest, BlockReadsAcrossTheEndOfTheFile) {
                  std::to_string(c.n));
     TempDir dir;
     const Bytes bytes = Pattern(c.fileSize);
-    WriteFile(dir / "data", bytes);
     BinaryFile in;
-    in.OpenRead(PathIn(dir, "data"));
-    SkipBytes(in, c.start);
+    OpenAt(in, dir, bytes, c.start);
     Bytes block(c.n, 0x00);
     EXPECT_EQ(in.ReadBytes(block.data(), c.n), c.got);
     EXPECT_EQ(in.Status(), c.status);
@@ -180,10 +181,8 @@ TEST(BufferBoundaryTest, TransfersCopyOnlyWhatTheFileHolds) {
     SCOPED_TRACE(std::to_string(c.start) + " n " + std::to_string(c.n));
     TempDir dir;
     const Bytes bytes = Pattern(c.fileSize);
-    WriteFile(dir / "data", bytes);
     BinaryFile in;
-    in.OpenRead(PathIn(dir, "data"));
-    SkipBytes(in, c.start);
+    OpenAt(in, dir, bytes, c.start);
     BinaryFile out;
     out.OpenWrite(PathIn(dir, "copy"));
     out.WriteByte(0xEE);  // the transfer goes after what is already written

@@ -37,26 +37,10 @@ Bytes ImagesMovie() {
       .Build();
 }
 
-struct Outcome {
-  int exitStatus = -1;
-  std::string output;
-  std::string errors;
-  std::map<std::string, Bytes> files;  // all but the movie
-};
+using Outcome = swftest::MovieRun;
 
 Outcome RunOn(const Bytes& movie, const std::vector<std::string>& options = {"-z"}) {
-  TempDir dir;
-  WriteFile(dir / "movie.swf", movie);
-  std::vector<std::string> arguments(options);
-  arguments.push_back("movie");
-  const auto run = swftest::RunZorbxProgram(dir.Path(), arguments);
-  Outcome result{run.exitStatus, run.output, run.errors, {}};
-  for (const std::string& name : dir.Files()) {
-    if (name != "movie.swf") {
-      result.files[name] = ReadFile(dir / name);
-    }
-  }
-  return result;
+  return swftest::RunOnMovie(movie, options);
 }
 
 std::string WithSignature(std::string output, const std::string& signature) {

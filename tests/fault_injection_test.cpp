@@ -153,6 +153,25 @@ class FaultInjectionTest : public ::testing::Test {
     }
   }
 
+  void ExpectStoppedByTheReadError(const Outcome& run) {
+    EXPECT_EQ(run.exitStatus, 1);
+    if (run.output.find("Filename  : ") == std::string::npos) {
+      // The signature could not be read.
+      EXPECT_NE(run.output.find("/movie.swf is not valid!\n"), std::string::npos) << run.output;
+      EXPECT_TRUE(run.files.empty());
+      return;
+    }
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), "Error reading file.");
+    EXPECT_NE(run.errors.find("/movie.swf: Input/output error\n"), std::string::npos) << run.errors;
+    const std::vector<std::string> before(run.lines.begin(), run.lines.end() - 1);
+    ASSERT_LE(before.size(), plain_.lines.size());
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), plain_.lines.begin()));
+    for (const auto& [name, bytes] : run.files) {
+      EXPECT_TRUE(IsPrefix(bytes, plain_.files.at(name))) << name;
+    }
+  }
+
   void ExpectAsPlain(const Outcome& run) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.lines, plain_.lines);
@@ -212,23 +231,8 @@ TEST_F(FaultInjectionTest, EveryFailedCloseOfAnImageIsReported) {
 // A read error is not the end of the movie: the walk stops there, nothing
 // read after it is used, and the images keep what was read before it.
 TEST_F(FaultInjectionTest, EveryFailedReadOfTheMovieStopsTheWalk) {
-  const int runs = ForEveryCall({"movie.swf"}, "read", "error=EIO", [this](const Outcome& run) {
-    EXPECT_EQ(run.exitStatus, 1);
-    if (run.output.find("Filename  : ") == std::string::npos) {
-      // The signature could not be read.
-      EXPECT_NE(run.output.find("/movie.swf is not valid!\n"), std::string::npos) << run.output;
-      EXPECT_TRUE(run.files.empty());
-      return;
-    }
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines.back(), "Error reading file.");
-    const std::vector<std::string> before(run.lines.begin(), run.lines.end() - 1);
-    ASSERT_LE(before.size(), plain_.lines.size());
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), plain_.lines.begin()));
-    for (const auto& [name, bytes] : run.files) {
-      EXPECT_TRUE(IsPrefix(bytes, plain_.files.at(name))) << name;
-    }
-  });
+  const int runs = ForEveryCall({"movie.swf"}, "read", "error=EIO",
+                                [this](const Outcome& run) { ExpectStoppedByTheReadError(run); });
   // The header's read, and several reads for the long images.
   EXPECT_GE(runs, 5);
 }
@@ -236,22 +240,8 @@ TEST_F(FaultInjectionTest, EveryFailedReadOfTheMovieStopsTheWalk) {
 // The same through the decoding stream of a compressed movie.
 TEST_F(FaultInjectionTest, EveryFailedReadOfACompressedMovieStopsTheWalk) {
   compressed_ = true;
-  const int runs = ForEveryCall({"movie.swf"}, "read", "error=EIO", [this](const Outcome& run) {
-    EXPECT_EQ(run.exitStatus, 1);
-    if (run.output.find("Filename  : ") == std::string::npos) {
-      EXPECT_NE(run.output.find("/movie.swf is not valid!\n"), std::string::npos) << run.output;
-      return;
-    }
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_EQ(run.lines.back(), "Error reading file.");
-    EXPECT_NE(run.errors.find("/movie.swf: Input/output error\n"), std::string::npos) << run.errors;
-    const std::vector<std::string> before(run.lines.begin(), run.lines.end() - 1);
-    ASSERT_LE(before.size(), plain_.lines.size());
-    EXPECT_TRUE(std::equal(before.begin(), before.end(), plain_.lines.begin()));
-    for (const auto& [name, bytes] : run.files) {
-      EXPECT_TRUE(IsPrefix(bytes, plain_.files.at(name))) << name;
-    }
-  });
+  const int runs = ForEveryCall({"movie.swf"}, "read", "error=EIO",
+                                [this](const Outcome& run) { ExpectStoppedByTheReadError(run); });
   EXPECT_GE(runs, 5);
 }
 

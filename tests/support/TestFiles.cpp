@@ -191,4 +191,19 @@ Walk RunMovie(const TempDir& dir, const Bytes& movie) {
   return walk;
 }
 
+MovieRun RunOnMovie(const Bytes& movie, const std::vector<std::string>& options) {
+  TempDir dir;
+  WriteFile(dir / "movie.swf", movie);
+  std::vector<std::string> arguments(options);
+  arguments.push_back("movie");
+  const RunResult run = RunZorbxProgram(dir.Path(), arguments);
+  MovieRun result{run.exitStatus, run.output, WalkLines(run.output), run.errors, {}};
+  for (const std::string& name : dir.Files()) {
+    if (name != "movie.swf") {
+      result.files[name] = ReadFile(dir / name);
+    }
+  }
+  return result;
+}
+
 }  // namespace swftest

@@ -2,6 +2,7 @@
 #ifndef ZORBX_TESTS_SUPPORT_TESTFILES_HPP
 #define ZORBX_TESTS_SUPPORT_TESTFILES_HPP
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,18 @@ struct Walk {
 
 // Stores `movie` as movie.swf in `dir` and runs the program on it.
 Walk RunMovie(const TempDir& dir, const Bytes& movie);
+
+struct MovieRun {
+  int exitStatus = -1;
+  std::string output;                  // all of standard output
+  std::string lines;                   // WalkLines of it
+  std::string errors;                  // standard error
+  std::map<std::string, Bytes> files;  // every file of the folder but the movie
+};
+
+// Stores `movie` as movie.swf in a fresh folder and runs the program there
+// with `options`, then "movie".
+MovieRun RunOnMovie(const Bytes& movie, const std::vector<std::string>& options = {});
 
 }  // namespace swftest
 
