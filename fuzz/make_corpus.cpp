@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/Compress.hpp"
 #include "tests/support/JpegStreams.hpp"
 #include "tests/support/SwfBuilder.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -162,6 +163,29 @@ Seeds Movies() {
     layouts.Tag(kDefineBitsJpeg2, ImageBody(id++, data));
   }
   seeds.emplace_back("jpeg2_layouts.swf", layouts.End().Build());
+
+  // Every kind of picture tag that -a writes, good and damaged.
+  const Bytes alpha = Zlib(Bytes(16 * 16, 0x80));
+  const Bytes table = {10, 20, 30, 200, 100, 50};
+  const Bytes pictures =
+      SwfBuilder()
+          .Tag(kDefineBitsJpeg3, ImageBody(1, Jpeg3Data(first.complete, alpha)))
+          .Tag(kDefineBitsJpeg3, ImageBody(2, Jpeg3Data(jpeg2Data[6], alpha)))
+          .Tag(kDefineBitsJpeg4, ImageBody(3, Jpeg3Data(second.complete, alpha, true)))
+          .Tag(kDefineBitsLossless,
+               ImageBody(4, LosslessData(3, 3, 2, Zlib(Concat({table, {0, 1, 0, 0, 1, 1, 0, 0}})), 1)))
+          .Tag(kDefineBitsLossless, ImageBody(5, LosslessData(4, 1, 1, Zlib({0x7C, 0x10, 0, 0}))))
+          .Tag(kDefineBitsLossless2, ImageBody(6, LosslessData(5, 2, 1, Zlib({128, 64, 32, 0, 0, 0, 0, 0}))))
+          .Tag(kDefineBitsLossless2, ImageBody(7, LosslessData(3, 2, 1, Zlib({1, 2, 3, 4, 0, 1, 0, 0}), 0)))
+          .Tag(kDefineBitsLossless, ImageBody(8, LosslessData(5, 8192, 1, {})))
+          .Tag(kDefineBitsJpeg3, ImageBody(9, Jpeg3Data({}, {})))
+          .End()
+          .Build();
+  seeds.emplace_back("all_pictures.swf", pictures);
+  // Compressed forms, which -z reads.
+  seeds.emplace_back("cws_pictures.swf", CompressCws(pictures));
+  seeds.emplace_back("cws_stored_layouts.swf", CompressCws(layouts.Build(), 0));
+  seeds.emplace_back("zws_pictures.swf", CompressZws(pictures));
   return seeds;
 }
 
