@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -210,8 +210,19 @@ TEST(AllPicturesTest, PngThatCannotBeCreated) {
 // The lines with the extension of every file name left out: a cut inside PNG
 // or GIF data's signature leaves data that is named as JPEG.
 std::string WithoutExtensions(const std::string& lines) {
-  static const std::regex kName(R"((movie[0-9]+)\.(jpg|png|gif))");
-  return std::regex_replace(lines, kName, "$1.*");
+  std::string result;
+  std::size_t from = 0;
+  for (std::size_t at = lines.find("movie"); at != std::string::npos; at = lines.find("movie", at + 5)) {
+    std::size_t dot = at + 5;
+    while (dot < lines.size() && std::isdigit(static_cast<unsigned char>(lines[dot])) != 0) {
+      ++dot;
+    }
+    if (dot > at + 5 && lines.compare(dot, 1, ".") == 0 && dot + 4 <= lines.size()) {
+      result += lines.substr(from, dot + 1 - from) + "*";
+      from = dot + 4;
+    }
+  }
+  return result + lines.substr(std::min(from, lines.size()));
 }
 
 // The whole run's file that a cut run's file stands for: of the same name,
