@@ -151,15 +151,9 @@ void TagWalk::JpegTablesTag(TagData& tag) {
 }
 
 void TagWalk::DefineBitsJpeg2(TagData& tag) {
-  if (!allPictures_) {
-    if (StartImage(tag, "DefineBits2")) {
-      Finished(WriteDefineBitsJpeg2(tag, outputName_));
-    }
-    return;
-  }
   std::uint16_t id = 0;
   if (tag.NextWord(id)) {
-    Announce("DefineBits2", id, PictureExtension(tag));
+    Announce("DefineBits2", id, allPictures_ ? PictureExtension(tag) : "jpg");
     Finished(WriteDefineBitsJpeg2(tag, outputName_));
   }
 }
