@@ -19,6 +19,16 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // Blocks of twice the stdio buffer go past it straight to the kernel.
 constexpr std::uint32_t kBlockSize = 128 * 1024;
 
+// Gives `stream` the buffer `buffer`, made at its first use and kept from
+// open to open. Where setvbuf fails the stream keeps its own buffer, which
+// works as well.
+void GiveBuffer(std::FILE* stream, std::unique_ptr<char[]>& buffer) {
+  if (!buffer) {
+    buffer.reset(new char[kBufferSize]);
+  }
+  std::setvbuf(stream, buffer.get(), _IOFBF, kBufferSize);
+}
+
 // What a failed Tell() gives; the status tells it from a real position.
 constexpr std::uint32_t kNoPosition = 0xFFFFFFFF;
 
@@ -63,10 +73,7 @@ void BinaryFile::WrapForReading(const std::function<std::FILE*(std::FILE*)>& wra
   handle_ = stream;
   reader_ = readFailed_ ? nullptr : stream;
   wrapped_ = true;
-  if (!wrapBuffer_) {
-    wrapBuffer_.reset(new char[kBufferSize]);
-  }
-  std::setvbuf(handle_, wrapBuffer_.get(), _IOFBF, kBufferSize);
+  GiveBuffer(handle_, wrapBuffer_);
   status_ = FileOk;
 }
 
@@ -81,11 +88,7 @@ void BinaryFile::Adopt(std::FILE* handle) {
     status_ = FileOpenError;
     return;
   }
-  if (!buffer_) {
-    buffer_.reset(new char[kBufferSize]);
-  }
-  // Where this fails the stream keeps its own buffer, which works as well.
-  std::setvbuf(handle_, buffer_.get(), _IOFBF, kBufferSize);
+  GiveBuffer(handle_, buffer_);
   status_ = FileOk;
 }
 
