@@ -41,8 +41,7 @@ Start StartDecoding(BinaryFile& input, Compression compression, std::uint32_t fi
     LzmaProperties properties;
     input.ReadBytes(properties.bytes, sizeof properties.bytes);
     if (input.ReadFailed()) {
-      report.Line("Error reading file.");
-      report.DiagnoseSystemError(name, input.SystemError());
+      report.Failure("Error reading file.", name, input.SystemError());
       return Start::kFailed;
     }
     if (input.Status() != FileOk) {
@@ -63,8 +62,7 @@ Start StartDecoding(BinaryFile& input, Compression compression, std::uint32_t fi
     });
   }
   if (input.Status() != FileOk) {
-    report.Line("Error reading file.");
-    report.DiagnoseSystemError(name, input.SystemError());
+    report.Failure("Error reading file.", name, input.SystemError());
     return Start::kFailed;
   }
   return Start::kDecoding;
@@ -137,8 +135,7 @@ bool ExtractMovie(const String& argument, const Options& options, const Report& 
   BinaryFile input;
   input.OpenRead(name);
   if (input.Status() != FileOk) {
-    report.Line("Error opening file.");
-    report.DiagnoseSystemError(name, input.SystemError());
+    report.Failure("Error opening file.", name, input.SystemError());
     return false;
   }
   const String signature = input.ReadChars(3);
@@ -161,8 +158,7 @@ bool ExtractMovie(const String& argument, const Options& options, const Report& 
   const bool walked =
       WalkTags(input, name, ImageBaseName(name, options.outputFolder), options.allPictures, report);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {
-    report.Line("Error reading file.");
-    report.DiagnoseSystemError(name, input.SystemError());
+    report.Failure("Error reading file.", name, input.SystemError());
     return false;
   }
   return walked;

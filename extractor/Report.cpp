@@ -24,3 +24,8 @@ void Report::DiagnoseSystemError(const String& subject, int systemError) const {
       Diagnose(subject, std::strerror(systemError));
   }
 }
+
+void Report::Failure(const String& line, const String& subject, int systemError) const {
+  Line(line);
+  DiagnoseSystemError(subject, systemError);
+}

@@ -21,6 +21,8 @@ class Report {
   void Diagnose(const String& subject, const String& reason) const;
   // As Diagnose, with the text that the system gives for `systemError`.
   void DiagnoseSystemError(const String& subject, int systemError) const;
+  // A failure's line in the report, and its reason on standard error.
+  void Failure(const String& line, const String& subject, int systemError) const;
 
  private:
   std::FILE* out_;

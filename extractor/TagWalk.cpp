@@ -60,8 +60,7 @@ bool TagWalk::Run(BinaryFile& input) {
     input.ReadTagHeader(code, length);
     if (input.Status() != FileOk) {
       if (input.ReadFailed()) {
-        report_.Line("Error reading file.");
-        report_.DiagnoseSystemError(movieName_, input.SystemError());
+        report_.Failure("Error reading file.", movieName_, input.SystemError());
         return false;
       }
       report_.Line("Unexpected end of file.");
@@ -125,8 +124,9 @@ void TagWalk::Finished(const ImageResult& result) {
   if (result.outcome == ImageOutcome::kWritten || result.outcome == ImageOutcome::kDiscarded) {
     return;
   }
-  report_.Line(result.outcome == ImageOutcome::kNotCreated ? "Error creating file." : "Error writing file.");
-  report_.DiagnoseSystemError(outputName_, result.systemError);
+  report_.Failure(
+      result.outcome == ImageOutcome::kNotCreated ? "Error creating file." : "Error writing file.",
+      outputName_, result.systemError);
   allWritten_ = false;
 }
 
