@@ -1,9 +1,11 @@
 #include "extractor/Movie.hpp"
 
 #include <cstdint>
+#include <limits>
 
 #include "binfile/BinaryFile.hpp"
 #include "decompress/DecodingStream.hpp"
+#include "extractor/TagData.hpp"
 #include "extractor/TagWalk.hpp"
 
 namespace {
@@ -103,12 +105,10 @@ Start HeaderReport(BinaryFile& input, const String& name, const String& signatur
 
 // A compressed stream's check of its data (zlib's checksum) comes at its
 // very end, past the End tag, where the walk stops: it is read, so that a
-// damaged movie never passes for a sound one.
+// damaged movie never passes for a sound one. A movie's length is 32-bit, so
+// the most that one skip moves over covers what may follow its End tag.
 bool DecodesToItsEnd(BinaryFile& input) {
-  constexpr std::uint32_t kBlock = 64 * 1024;
-  std::uint8_t block[kBlock];
-  while (input.ReadBytes(block, kBlock) == kBlock) {
-  }
+  SkipForward(input, std::numeric_limits<std::uint32_t>::max());
   return !input.ReadFailed();
 }
 
