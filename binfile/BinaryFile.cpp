@@ -10,13 +10,16 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "binfile/Coding.hpp"
 
 namespace {
 
 // Large enough that a movie and an image cost few system calls.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
-// Blocks of twice the stdio buffer go past it straight to the kernel.
+// CopyTo's blocks.
 constexpr std::uint32_t kBlockSize = 128 * 1024;
 
 // Gives `stream` the buffer `buffer`, made at its first use and kept from
@@ -38,16 +41,47 @@ bool FitsOffset(std::uint32_t position) {
          static_cast<std::uintmax_t>(std::numeric_limits<off_t>::max());
 }
 
+// Bytes of the file that were read ahead before a layer was put on it, then
+// the rest of the file.
+class PrefixedSource : public ByteSource {
+ public:
+  PrefixedSource(const std::uint8_t* begin, const std::uint8_t* end, ByteSource& rest)
+      : prefix_(begin, end), rest_(rest) {}
+
+  ReadResult Read(std::uint8_t* buffer, std::size_t n) override {
+    const std::size_t fromPrefix = std::min(n, prefix_.size() - taken_);
+    std::copy_n(prefix_.data() + taken_, fromPrefix, buffer);
+    taken_ += fromPrefix;
+    if (fromPrefix == n) {
+      return ReadResult{n, 0};
+    }
+    const ReadResult more = rest_.Read(buffer + fromPrefix, n - fromPrefix);
+    return ReadResult{fromPrefix + more.count, more.error};
+  }
+
+  int Skip(std::uint64_t n) override {
+    const std::size_t fromPrefix = static_cast<std::size_t>(std::min<std::uint64_t>(n, prefix_.size() - taken_));
+    taken_ += fromPrefix;
+    return rest_.Skip(n - fromPrefix);
+  }
+
+ private:
+  std::vector<std::uint8_t> prefix_;
+  std::size_t taken_ = 0;
+  ByteSource& rest_;
+};
+
 }  // namespace
 
 BinaryFile::~BinaryFile() {
+  layers_.clear();
   if (handle_ != nullptr) {
     std::fclose(handle_);
   }
 }
 
 void BinaryFile::Open(const String& name, const char* mode) {
-  if (handle_ != nullptr) {
+  if (source_ != nullptr) {
     status_ = FileAlreadyOpen;
     return;
   }
@@ -55,39 +89,24 @@ void BinaryFile::Open(const String& name, const char* mode) {
   Adopt(std::fopen(name.CStr(), mode));
 }
 
-void BinaryFile::WrapForReading(const std::function<std::FILE*(std::FILE*)>& wrap) {
-  if (handle_ == nullptr) {
-    status_ = FileOpenError;
-    return;
-  }
-  std::FILE* file = handle_;
-  handle_ = nullptr;
-  reader_ = nullptr;
-  errno = 0;
-  std::FILE* stream = wrap(file);
-  if (stream == nullptr) {
-    systemError_ = errno;
-    status_ = FileOpenError;
-    return;
-  }
-  handle_ = stream;
-  reader_ = readFailed_ ? nullptr : stream;
-  wrapped_ = true;
-  GiveBuffer(handle_, wrapBuffer_);
-  status_ = FileOk;
+void BinaryFile::Reset() {
+  readFailed_ = false;
+  writeFailed_ = false;
+  pendingFailure_ = 0;
+  direction_ = Direction::kNone;
+  next_ = end_ = readBuffer_.get();
 }
 
 void BinaryFile::Adopt(std::FILE* handle) {
+  Reset();
   handle_ = handle;
-  reader_ = handle;
-  readFailed_ = false;
-  writeFailed_ = false;
-  wrapped_ = false;
   if (handle_ == nullptr) {
     systemError_ = errno;
     status_ = FileOpenError;
     return;
   }
+  fileSource_ = FileSource(handle_);
+  source_ = &fileSource_;
   GiveBuffer(handle_, buffer_);
   status_ = FileOk;
 }
@@ -97,7 +116,7 @@ void BinaryFile::OpenRead(const String& name) { Open(name, "rb"); }
 void BinaryFile::OpenWrite(const String& name) { Open(name, "wb+"); }
 
 void BinaryFile::OpenWriteNoFollow(const String& name) {
-  if (handle_ != nullptr) {
+  if (source_ != nullptr) {
     status_ = FileAlreadyOpen;
     return;
   }
@@ -113,27 +132,139 @@ void BinaryFile::OpenWriteNoFollow(const String& name) {
 
 void BinaryFile::OpenAppend(const String& name) { Open(name, "ab+"); }
 
-void BinaryFile::Close() {
-  if (handle_ == nullptr) {
-    status_ = FileOpenError;
+void BinaryFile::OpenStandardInput() {
+  if (source_ != nullptr) {
+    status_ = FileAlreadyOpen;
     return;
   }
   errno = 0;
-  const bool closed = std::fclose(handle_) == 0;
-  if (!closed) {
-    systemError_ = errno;
+  const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  std::FILE* handle = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (handle == nullptr && fd >= 0) {
+    close(fd);
   }
-  status_ = closed ? FileOk : FileOpenError;
-  handle_ = nullptr;
-  reader_ = nullptr;
+  Adopt(handle);
 }
 
-void BinaryFile::NoteReadEnd() {
-  if (reader_ != nullptr && std::ferror(reader_) != 0) {
-    systemError_ = errno != 0 ? errno : EIO;
-    readFailed_ = true;
-    reader_ = nullptr;
+void BinaryFile::OpenReadBack(BinaryFile& writer) {
+  if (source_ != nullptr) {
+    status_ = FileAlreadyOpen;
+    return;
   }
+  errno = 0;
+  const bool flushed = writer.handle_ != nullptr && std::fflush(writer.handle_) == 0;
+  const int fd = flushed ? fcntl(fileno(writer.handle_), F_DUPFD_CLOEXEC, 0) : -1;
+  std::FILE* handle = fd >= 0 ? fdopen(fd, "rb") : nullptr;
+  if (handle == nullptr && fd >= 0) {
+    close(fd);
+  }
+  Adopt(handle);
+}
+
+void BinaryFile::OpenSource(ByteSource& source) {
+  if (source_ != nullptr) {
+    status_ = FileAlreadyOpen;
+    return;
+  }
+  Reset();
+  source_ = &source;
+  status_ = FileOk;
+}
+
+void BinaryFile::ReadThrough(const Layer& layer) {
+  if (source_ == nullptr) {
+    status_ = FileOpenError;
+    return;
+  }
+  layers_.push_back(std::make_unique<PrefixedSource>(next_, end_, *source_));
+  next_ = end_ = readBuffer_.get();
+  std::unique_ptr<ByteSource> decoder = layer(*layers_.back());
+  if (!decoder) {
+    systemError_ = errno;
+    Close();
+    status_ = FileOpenError;
+    return;
+  }
+  layers_.push_back(std::move(decoder));
+  source_ = layers_.back().get();
+  status_ = FileOk;
+}
+
+void BinaryFile::Close() {
+  if (source_ == nullptr) {
+    status_ = FileOpenError;
+    return;
+  }
+  layers_.clear();
+  source_ = nullptr;
+  next_ = end_ = readBuffer_.get();
+  status_ = FileOk;
+  if (handle_ == nullptr) {
+    return;
+  }
+  errno = 0;
+  if (std::fclose(handle_) != 0) {
+    systemError_ = errno;
+    status_ = FileCloseError;
+  }
+  handle_ = nullptr;
+  fileSource_ = FileSource(nullptr);
+}
+
+bool BinaryFile::Refill() {
+  next_ = end_ = readBuffer_.get();
+  if (source_ == nullptr || readFailed_) {
+    return false;
+  }
+  if (pendingFailure_ != 0) {
+    readFailed_ = true;
+    systemError_ = pendingFailure_;
+    return false;
+  }
+  if (!readBuffer_) {
+    readBuffer_.reset(new std::uint8_t[kBufferSize]);
+  }
+  if (direction_ == Direction::kWriting && handle_ != nullptr) {
+    std::fflush(handle_);  // stdio wants a flush between a write and a read
+  }
+  direction_ = Direction::kReading;
+  const ReadResult got = source_->Read(readBuffer_.get(), kBufferSize);
+  next_ = readBuffer_.get();
+  end_ = next_ + got.count;
+  if (got.Failed()) {
+    pendingFailure_ = got.error;
+    if (got.count == 0) {
+      return Refill();
+    }
+  }
+  return got.count > 0;
+}
+
+std::uint8_t BinaryFile::ReadByteSlow() {
+  if (Refill()) {
+    status_ = FileOk;
+    return *next_++;
+  }
+  status_ = FileReadError;
+  return 0xFF;
+}
+
+bool BinaryFile::DropReadAhead() {
+  const std::size_t ahead = Buffered();
+  next_ = end_ = readBuffer_.get();
+  if (!Positioned()) {
+    return ahead == 0;
+  }
+  const bool moved = fseeko(handle_, -static_cast<off_t>(ahead), SEEK_CUR) == 0;
+  direction_ = Direction::kNone;
+  return moved;
+}
+
+void BinaryFile::StartWriting() {
+  if (direction_ == Direction::kReading) {
+    DropReadAhead();  // stdio wants a seek between a read and a write
+  }
+  direction_ = Direction::kWriting;
 }
 
 void BinaryFile::NoteWriteFailure() {
@@ -142,49 +273,67 @@ void BinaryFile::NoteWriteFailure() {
   status_ = FileWriteError;
 }
 
-void BinaryFile::Skip(std::int32_t offset) {
-  if (wrapped_ && offset >= 0) {
-    SkipByReading(static_cast<std::uint32_t>(offset));
+void BinaryFile::SkipForward(std::uint64_t count) {
+  const std::size_t ahead = Buffered();
+  if (count <= ahead) {
+    next_ += count;
+    status_ = source_ != nullptr ? FileOk : FileSeekError;
     return;
   }
-  const bool moved = handle_ != nullptr && fseeko(handle_, offset, SEEK_CUR) == 0;
+  SkipSource(count - ahead);
+}
+
+void BinaryFile::Skip(std::int32_t offset) {
+  if (offset >= 0) {
+    SkipForward(static_cast<std::uint64_t>(offset));
+    return;
+  }
+  if (Positioned() && Positioned() &&
+      static_cast<std::uint64_t>(-static_cast<std::int64_t>(offset)) <=
+          static_cast<std::uint64_t>(next_ - readBuffer_.get())) {
+    next_ += offset;  // back over bytes still in the buffer
+    status_ = FileOk;
+    return;
+  }
+  const bool moved = Positioned() && DropReadAhead() && fseeko(handle_, offset, SEEK_CUR) == 0;
   status_ = moved ? FileOk : FileSeekError;
 }
 
-// A stream that cannot seek is moved through by reading; a skip past its
-// end succeeds as a seek past the end of a file does, and the next read fails.
-void BinaryFile::SkipByReading(std::uint32_t count) {
-  std::uint8_t block[kBlockSize];
-  while (count > 0 && reader_ != nullptr) {
-    const std::uint32_t step = std::min(count, kBlockSize);
-    const std::size_t got = std::fread(block, 1, step, reader_);
-    if (got < step) {
-      NoteReadEnd();
-      break;
-    }
-    count -= step;
+void BinaryFile::SkipSource(std::uint64_t count) {
+  next_ = end_ = readBuffer_.get();
+  if (source_ == nullptr || readFailed_) {
+    status_ = FileSeekError;
+    return;
   }
-  status_ = readFailed_ ? FileSeekError : FileOk;
+  const int failure = pendingFailure_ != 0 ? pendingFailure_ : source_->Skip(count);
+  if (failure != 0) {
+    readFailed_ = true;
+    systemError_ = failure;
+    status_ = FileSeekError;
+    return;
+  }
+  status_ = FileOk;
 }
 
 std::uint32_t BinaryFile::Tell() {
-  const off_t position = handle_ != nullptr ? ftello(handle_) : -1;
-  if (position < 0 || static_cast<std::uintmax_t>(position) > kNoPosition) {
+  const off_t position = Positioned() ? ftello(handle_) : -1;
+  const std::uintmax_t ahead = Buffered();
+  if (position < 0 || static_cast<std::uintmax_t>(position) - ahead > kNoPosition) {
     status_ = FileSeekError;
     return kNoPosition;
   }
   status_ = FileOk;
-  return static_cast<std::uint32_t>(position);
+  return static_cast<std::uint32_t>(static_cast<std::uintmax_t>(position) - ahead);
 }
 
 void BinaryFile::SetPos(std::uint32_t position) {
-  const bool moved = handle_ != nullptr && FitsOffset(position) &&
+  const bool moved = Positioned() && DropReadAhead() && FitsOffset(position) &&
                      fseeko(handle_, static_cast<off_t>(position), SEEK_SET) == 0;
   status_ = moved ? FileOk : FileSeekError;
 }
 
 std::uint32_t BinaryFile::Size() {
-  if (handle_ == nullptr) {
+  if (!Positioned() || !DropReadAhead()) {
     status_ = FileSeekError;
     return kNoPosition;
   }
@@ -201,18 +350,18 @@ std::uint32_t BinaryFile::Size() {
 }
 
 std::uint16_t BinaryFile::ReadWord() {
-  const std::uint8_t b0 = ReadByte();
-  const std::uint8_t b1 = ReadByte();
-  return static_cast<std::uint16_t>(static_cast<unsigned>(b0) | static_cast<unsigned>(b1) << 8);
+  std::uint8_t bytes[2];
+  bytes[0] = ReadByte();
+  bytes[1] = ReadByte();
+  return DecodeFixed16(bytes);
 }
 
 std::uint32_t BinaryFile::ReadDWord() {
-  const std::uint8_t b0 = ReadByte();
-  const std::uint8_t b1 = ReadByte();
-  const std::uint8_t b2 = ReadByte();
-  const std::uint8_t b3 = ReadByte();
-  return static_cast<std::uint32_t>(b0) | static_cast<std::uint32_t>(b1) << 8 |
-         static_cast<std::uint32_t>(b2) << 16 | static_cast<std::uint32_t>(b3) << 24;
+  std::uint8_t bytes[4];
+  for (std::uint8_t& b : bytes) {
+    b = ReadByte();
+  }
+  return DecodeFixed32(bytes);
 }
 
 void BinaryFile::ReadRGB(std::uint8_t& red, std::uint8_t& green, std::uint8_t& blue) {
@@ -307,16 +456,42 @@ String BinaryFile::ReadZString() {
   return String(text.c_str());
 }
 
+ReadResult BinaryFile::Read(std::uint8_t* buffer, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    if (next_ == end_) {
+      // Long reads go past the buffer, straight from the source.
+      if (n - got >= kBufferSize && source_ != nullptr && !readFailed_ && pendingFailure_ == 0) {
+        direction_ = Direction::kReading;
+        const ReadResult more = source_->Read(buffer + got, n - got);
+        got += more.count;
+        if (more.Failed()) {
+          pendingFailure_ = more.error;
+          Refill();
+        }
+        break;
+      }
+      if (!Refill()) {
+        break;
+      }
+    }
+    const std::size_t step = std::min(n - got, Buffered());
+    std::copy_n(next_, step, buffer + got);
+    next_ += step;
+    got += step;
+  }
+  return ReadResult{got, got < n && readFailed_ ? systemError_ : 0};
+}
+
 std::uint32_t BinaryFile::ReadBytes(std::uint8_t* buffer, std::uint32_t n) {
   if (n == 0) {
     return 0;
   }
-  const std::size_t got = reader_ != nullptr ? std::fread(buffer, 1, n, reader_) : 0;
+  const std::size_t got = Read(buffer, n).count;
   if (got == n) {
     status_ = FileOk;
     return n;
   }
-  NoteReadEnd();
   std::fill(buffer + got, buffer + n, std::uint8_t{0xFF});
   status_ = FileReadError;
   return static_cast<std::uint32_t>(got);
@@ -338,16 +513,17 @@ void BinaryFile::CopyTo(const String& name, std::uint32_t n) {
 }
 
 std::uint32_t BinaryFile::Transfer(BinaryFile& output, std::uint32_t n) {
-  std::uint8_t block[kBlockSize];
   std::uint32_t moved = 0;
   while (moved < n) {
-    const std::uint32_t step = std::min(n - moved, kBlockSize);
-    const std::uint32_t got = ReadBytes(block, step);
-    output.WriteBytes(block, got);
-    moved += got;
-    if (got < step) {
+    if (next_ == end_ && !Refill()) {
+      status_ = FileReadError;
       break;
     }
+    const std::uint32_t step = static_cast<std::uint32_t>(std::min<std::size_t>(n - moved, Buffered()));
+    output.WriteBytes(next_, step);
+    next_ += step;
+    moved += step;
+    status_ = FileOk;
   }
   return moved;
 }
@@ -355,6 +531,9 @@ std::uint32_t BinaryFile::Transfer(BinaryFile& output, std::uint32_t n) {
 void BinaryFile::WriteBytes(const std::uint8_t* buffer, std::uint32_t n) {
   if (n == 0) {
     return;
+  }
+  if (direction_ != Direction::kWriting) {
+    StartWriting();
   }
   errno = 0;
   const bool written = handle_ != nullptr && std::fwrite(buffer, 1, n, handle_) == n;
@@ -365,17 +544,18 @@ void BinaryFile::WriteBytes(const std::uint8_t* buffer, std::uint32_t n) {
 }
 
 void BinaryFile::WriteWord(std::uint16_t v) {
-  const auto lo = static_cast<std::uint8_t>(v & 0xFF);
-  const auto hi = static_cast<std::uint8_t>(v >> 8);
-  WriteByte(lo);
-  WriteByte(hi);
+  std::uint8_t bytes[2];
+  EncodeFixed16(bytes, v);
+  WriteByte(bytes[0]);
+  WriteByte(bytes[1]);
 }
 
 void BinaryFile::WriteDWord(std::uint32_t v) {
-  WriteByte(static_cast<std::uint8_t>(v & 0xFF));
-  WriteByte(static_cast<std::uint8_t>(v >> 8 & 0xFF));
-  WriteByte(static_cast<std::uint8_t>(v >> 16 & 0xFF));
-  WriteByte(static_cast<std::uint8_t>(v >> 24));
+  std::uint8_t bytes[4];
+  EncodeFixed32(bytes, v);
+  for (const std::uint8_t b : bytes) {
+    WriteByte(b);
+  }
 }
 
 void BinaryFile::WriteRGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {

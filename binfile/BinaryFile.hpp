@@ -3,6 +3,13 @@
 // gives 0xFF and reads built on it go on, so the end of a file reads as 0xFF
 // bytes. Positions and sizes are 32-bit; one that does not fit is an error.
 //
+// Reads come from a ByteSource: the opened file itself, or what is layered
+// on it (a decoder), or a source given to the object (the bytes of one tag,
+// standard input). Positions belong to an opened file that nothing is
+// layered on; everything else reads strictly forward, skips by reading
+// through where it cannot seek, and fails Tell, SetPos, Size and moves back
+// with FileSeekError.
+//
 // FileReadError stands for the end of the file and for a failed read alike;
 // ReadFailed() tells them apart. After a failed read nothing more is read
 // from the file until it is closed: every later read fails as at its end, so
@@ -16,10 +23,14 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "binfile/ByteSource.hpp"
+#include "binfile/FileSource.hpp"
 #include "strlib/String.hpp"
 
-// The value 1 is never set.
+// The values are fixed: callers store and compare them. 1 has never been
+// given a meaning, so that no stored 1 can be read as one of these.
 enum FileStatus : std::uint8_t {
   FileOk = 0,
   FileOpenError = 2,
@@ -27,6 +38,7 @@ enum FileStatus : std::uint8_t {
   FileReadError = 4,
   FileWriteError = 5,
   FileSeekError = 6,
+  FileCloseError = 7,  // the close failed (what was still buffered may be lost)
 };
 
 class BinaryFile {
@@ -44,13 +56,27 @@ class BinaryFile {
   void OpenWriteNoFollow(const String& name);
   // Created when missing, contents kept; bytes written go to the end.
   void OpenAppend(const String& name);
-  // From here on reads come from `wrap(file)`, a stream made from the open
-  // file (a decompressor) that takes it over. Skips forward then read
-  // through; moves back, SetPos and Size fail with FileSeekError.
-  // FileOpenError, the object closed, when `wrap` gives none or nothing is
-  // open.
-  void WrapForReading(const std::function<std::FILE*(std::FILE*)>& wrap);
-  // Closed afterwards in every case; FileOpenError when nothing was open.
+  // Standard input, through a descriptor of the object's own, so that
+  // closing the object leaves standard input open.
+  void OpenStandardInput();
+  // Reads come from `source`, which must outlive the object's use of it.
+  void OpenSource(ByteSource& source);
+  // Reads the file that `writer` has open, its buffered bytes written out
+  // first, through a descriptor of the object's own: what is read is what
+  // `writer` wrote, whatever stands at its name by then. The descriptor
+  // shares the writer's position, so the object is moved (SetPos) only once
+  // the writer is done.
+  void OpenReadBack(BinaryFile& writer);
+
+  // Makes the source of every later read: given the bytes of the file not
+  // yet read, `layer` gives a source that reads them (a decoder). From here
+  // on the object reads only forward (see above). FileOpenError when
+  // nothing is open or `layer` gives none (the object is closed then).
+  using Layer = std::function<std::unique_ptr<ByteSource>(ByteSource& rest)>;
+  void ReadThrough(const Layer& layer);
+
+  // Closed afterwards in every case: FileCloseError when the close failed,
+  // FileOpenError when nothing was open.
   void Close();
   FileStatus Status() const { return status_; }
   // Whether a read since the open failed for another reason than the end of
@@ -62,8 +88,11 @@ class BinaryFile {
   // write or close; 0 when none has failed.
   int SystemError() const { return systemError_; }
 
-  // Relative to the current position; negative moves back.
+  // Relative to the current position; negative moves back. Forward past the
+  // end is no failure: the next read fails.
   void Skip(std::int32_t offset);
+  // Moves `count` bytes forward, however many; as Skip otherwise.
+  void SkipForward(std::uint64_t count);
   // 0xFFFFFFFF with FileSeekError when closed or past 0xFFFFFFFF.
   // Tell() == 2 after two ReadByte() calls on a new file
   std::uint32_t Tell();
@@ -100,6 +129,9 @@ class BinaryFile {
   // n bytes into `buffer`, 0xFF for each past the end; gives how many came
   // from the file. Status of the last byte; unchanged when n is 0.
   std::uint32_t ReadBytes(std::uint8_t* buffer, std::uint32_t n);
+  // As ReadBytes without the padding, with the failure as a value: for
+  // code that reads the object as a ByteSource of its own.
+  ReadResult Read(std::uint8_t* buffer, std::size_t n);
   // n bytes from here into a new or emptied file; bytes past the end go as 0xFF.
   // Status of the last byte read; unchanged when n is 0 or `name` cannot be made.
   void CopyTo(const String& name, std::uint32_t n);
@@ -121,43 +153,63 @@ class BinaryFile {
   static String ForceExtension(const String& name, const String& ext);
 
  private:
+  enum class Direction { kNone, kReading, kWriting };
+
   void Open(const String& name, const char* mode);
+  // What every open starts from.
+  void Reset();
   void Adopt(std::FILE* handle);
-  // The slow sides of a byte read that met the end of the file or a
-  // failure, and of a failed write.
-  void NoteReadEnd();
+  // Passes over `count` bytes of the source, the read-ahead already taken.
+  void SkipSource(std::uint64_t count);
+  bool Positioned() const { return handle_ != nullptr && layers_.empty(); }
+  // Bytes read ahead from the source and not yet taken.
+  std::size_t Buffered() const { return static_cast<std::size_t>(end_ - next_); }
+  // Refills the read buffer from the source; false at the end or after a
+  // failure, which it notes.
+  bool Refill();
+  std::uint8_t ReadByteSlow();
+  // Gives the read-ahead back to the file, so that the file stands where
+  // the reading does; false when it cannot move there.
+  bool DropReadAhead();
+  void StartWriting();
   void NoteWriteFailure();
-  void SkipByReading(std::uint32_t count);
 
   std::FILE* handle_ = nullptr;
-  // handle_ while reading may go on; none after a failed read.
-  std::FILE* reader_ = nullptr;
+  FileSource fileSource_{nullptr};
+  // Sources layered over the file, each reading the one before it.
+  std::vector<std::unique_ptr<ByteSource>> layers_;
+  // Where reads come from; none when nothing is open.
+  ByteSource* source_ = nullptr;
   // The stdio buffer, larger than the default; kept from open to open.
   std::unique_ptr<char[]> buffer_;
-  // The buffer of a stream given by WrapForReading.
-  std::unique_ptr<char[]> wrapBuffer_;
+  // The read buffer, [next_, end_) not yet taken; kept from open to open.
+  std::unique_ptr<std::uint8_t[]> readBuffer_;
+  std::uint8_t* next_ = nullptr;
+  std::uint8_t* end_ = nullptr;
+  // A failure that the source gave after the bytes still buffered.
+  int pendingFailure_ = 0;
+  Direction direction_ = Direction::kNone;
   FileStatus status_ = FileOk;
   std::uint8_t bitMask_ = 0;
   std::uint8_t bitBuffer_ = 0;
   bool readFailed_ = false;
   bool writeFailed_ = false;
-  bool wrapped_ = false;
   int systemError_ = 0;
 };
 
 // Inline: every other read and every copy loop rests on these two.
 inline std::uint8_t BinaryFile::ReadByte() {
-  const int c = reader_ != nullptr ? getc_unlocked(reader_) : EOF;
-  if (c == EOF) {
-    NoteReadEnd();
-    status_ = FileReadError;
-    return 0xFF;
+  if (next_ != end_) {
+    status_ = FileOk;
+    return *next_++;
   }
-  status_ = FileOk;
-  return static_cast<std::uint8_t>(c);
+  return ReadByteSlow();
 }
 
 inline void BinaryFile::WriteByte(std::uint8_t b) {
+  if (direction_ != Direction::kWriting) {
+    StartWriting();
+  }
   const bool written = handle_ != nullptr && putc_unlocked(b, handle_) != EOF;
   status_ = FileOk;
   if (!written) {

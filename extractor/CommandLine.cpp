@@ -80,25 +80,3 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   }
   return line;
 }
-
-void PrintHelp(std::FILE* to) {
-  std::fputs(
-      "Usage: zorbx [options] <movie>...\n"
-      "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"
-      "to files of their own. A movie's name gets \".swf\" appended unless it ends so.\n"
-      "\n"
-      "Options:\n"
-      "  -z, --compressed       also read compressed movies (CWS with zlib, ZWS with LZMA)\n"
-      "  -a, --all-pictures     write every picture: also DefineBitsJPEG3 and DefineBitsJPEG4\n"
-      "                         with their alpha, and lossless bitmaps as PNG files, each\n"
-      "                         named with the extension of what it holds\n"
-      "  -o, --output-dir DIR   write the pictures into DIR, made if missing, instead of\n"
-      "                         beside each movie\n"
-      "  -h, --help             print this help and end\n"
-      "  -V, --version          print the program's name and version and end\n"
-      "  --                     end the options: every argument after it is a movie\n"
-      "\n"
-      "Exit status: 0 when every movie was read and every picture written, 1 when a movie or\n"
-      "a picture failed, 2 for a wrong command line.\n",
-      to);
-}

@@ -2,7 +2,6 @@
 #ifndef ZORBX_EXTRACTOR_COMMANDLINE_HPP
 #define ZORBX_EXTRACTOR_COMMANDLINE_HPP
 
-#include <cstdio>
 #include <vector>
 
 #include "strlib/String.hpp"
@@ -30,8 +29,5 @@ struct CommandLine {
 // Options and movies in any order; "--" ends the options.
 // ParseCommandLine({"zorbx", "-z", "a", "b"}).options.movies == {"a", "b"}
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
-
-// Every option, one line each, after the synopsis.
-void PrintHelp(std::FILE* to);
 
 #endif  // ZORBX_EXTRACTOR_COMMANDLINE_HPP

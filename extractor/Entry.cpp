@@ -13,12 +13,6 @@
 
 namespace {
 
-void PrintBanner(std::FILE* out) {
-  std::fprintf(out, "Zorbel Extractor v%s\n", ZORBX_VERSION);
-  std::fprintf(out, "by the Zorbel Extractor developers, zorbx@example.invalid\n");
-  std::fprintf(out, "\n");
-}
-
 // Makes `folder` and every missing folder above it, as mkdir -p does;
 // gives the system's reason when that fails, else 0.
 int MakeFolders(const String& folder) {
@@ -43,23 +37,23 @@ int MakeFolders(const String& folder) {
 }
 
 int RunMovies(const Options& options, const Report& report) {
-  PrintBanner(report.Out());
+  report.Banner();
   if (options.movies.empty()) {
-    report.Line("Use zorbx <zorbel-filename>,");
-    report.Line("where <zorbel-filename> is a valid filename.");
+    report.Line(Message::kUsage);
+    report.Line(Message::kUsageMore);
     return kExitUsage;
   }
   if (options.outputFolder.Length() > 0) {
     const int reason = MakeFolders(options.outputFolder);
     if (reason != 0) {
-      report.DiagnoseSystemError("cannot make the output folder " + options.outputFolder, reason);
+      report.DiagnoseSystemError(Format(MessageFormat(Message::kNoOutputFolder), options.outputFolder), reason);
       return kExitFailure;
     }
   }
   int status = kExitOk;
   for (std::size_t i = 0; i < options.movies.size(); ++i) {
     if (i > 0) {
-      report.Line("");
+      report.EmptyLine();
     }
     if (!ExtractMovie(options.movies[i], options, report)) {
       status = kExitFailure;
@@ -68,41 +62,28 @@ int RunMovies(const Options& options, const Report& report) {
   return status;
 }
 
-// The report is a result like the images: when it cannot be written (a full
-// disk, a reader that went away) the run has not done its job.
-bool FinishReport(std::FILE* out, std::FILE* err) {
-  errno = 0;
-  const bool flushed = std::fflush(out) == 0;
-  if (flushed && std::ferror(out) == 0) {
-    return true;
-  }
-  const int reason = errno;
-  std::fprintf(err, "zorbx: cannot write the report: %s\n",
-               reason != 0 ? std::strerror(reason) : "write error");
-  return false;
-}
-
 }  // namespace
 
 int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
   const CommandLine line = ParseCommandLine(argc, argv);
+  const Report report(out, err);
   int status = kExitOk;
   switch (line.request) {
     case Request::kHelp:
-      PrintHelp(out);
+      report.Help(false);
       break;
     case Request::kVersion:
-      std::fprintf(out, "zorbx (Zorbel Extractor) %s\n", ZORBX_VERSION);
+      report.Line(Message::kVersionLine, ZORBX_VERSION);
       break;
     case Request::kWrongCommandLine:
-      std::fprintf(err, "zorbx: %s\n", line.problem.CStr());
-      PrintHelp(err);
+      report.Note(line.problem);
+      report.Help(true);
       return kExitUsage;
     case Request::kRun:
-      status = RunMovies(line.options, Report(out, err));
+      status = RunMovies(line.options, report);
       break;
   }
-  if (!FinishReport(out, err)) {
+  if (!report.Finish()) {
     return status == kExitUsage ? kExitUsage : kExitFailure;
   }
   return status;

@@ -3,12 +3,24 @@
 #include <cerrno>
 #include <cstdio>
 
-ImageResult FinishImageFile(BinaryFile& output) {
+ImageResult FinishImageFile(BinaryFile& output, BinaryFile* readBack) {
+  if (readBack != nullptr) {
+    readBack->OpenReadBack(output);
+  }
   // A failed flush in the middle of a file may be followed by writes that
   // succeed, so the last write's status alone proves nothing.
   const bool everyWriteOk = !output.WriteFailed();
   output.Close();
-  if (everyWriteOk && output.Status() == FileOk) {
+  const bool written = everyWriteOk && output.Status() == FileOk;
+  if (readBack != nullptr) {
+    if (written) {
+      readBack->SetPos(0);
+    }
+    if (!written || readBack->Status() != FileOk) {
+      readBack->Close();
+    }
+  }
+  if (written) {
     return ImageResult{};
   }
   return ImageResult{ImageOutcome::kNotWritten, output.SystemError()};

@@ -21,20 +21,23 @@ struct ImageResult {
 
 // Closes an image file after its last byte: kWritten only when no write
 // since the open failed and the close, which writes what is still buffered,
-// succeeded.
-ImageResult FinishImageFile(BinaryFile& output);
+// succeeded. With `readBack`, that is opened first on the file's bytes
+// through a descriptor of its own, and left at the first of them once the
+// file is written (closed otherwise).
+ImageResult FinishImageFile(BinaryFile& output, BinaryFile* readBack = nullptr);
 
 // Creates or empties `name` (never through a symbolic link at that name),
-// lets `fill(BinaryFile&)` write the image, and finishes the file.
+// lets `fill(BinaryFile&)` write the image, and finishes the file (with
+// `readBack`, as FinishImageFile says).
 template <typename Fill>
-ImageResult WriteImageFile(const String& name, Fill&& fill) {
+ImageResult WriteImageFile(const String& name, Fill&& fill, BinaryFile* readBack = nullptr) {
   BinaryFile output;
   output.OpenWriteNoFollow(name);
   if (output.Status() != FileOk) {
     return ImageResult{ImageOutcome::kNotCreated, output.SystemError()};
   }
   fill(output);
-  return FinishImageFile(output);
+  return FinishImageFile(output, readBack);
 }
 
 // The name under which WriteWholeImageFile writes an image until it is whole.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "binfile/Coding.hpp"
+
 namespace {
 
 constexpr std::uint8_t kMarker = 0xFF;
@@ -56,17 +58,16 @@ void CopyTablesStream(TagData& data, BinaryFile& output) {
     if (second == kStartOfImage) {
       continue;
     }
-    std::uint8_t hi = 0;
-    std::uint8_t lo = 0;
-    if (!data.Next(hi)) {
+    std::uint8_t lengthBytes[2];
+    if (!data.Next(lengthBytes[0])) {
       return;
     }
-    output.WriteByte(hi);
-    if (!data.Next(lo)) {
+    output.WriteByte(lengthBytes[0]);
+    if (!data.Next(lengthBytes[1])) {
       return;
     }
-    output.WriteByte(lo);
-    const std::uint32_t length = static_cast<std::uint32_t>(hi) << 8 | lo;
+    output.WriteByte(lengthBytes[1]);
+    const std::uint32_t length = DecodeBigEndian16(lengthBytes);
     if (length < 2 || length - 2 > data.Remaining()) {
       return;
     }
@@ -105,8 +106,8 @@ ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const Strin
   });
 }
 
-ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name) {
-  return WriteImageFile(name, [&](BinaryFile& output) { JoinJpegStreams(data, output); });
+ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name, BinaryFile* readBack) {
+  return WriteImageFile(name, [&](BinaryFile& output) { JoinJpegStreams(data, output); }, readBack);
 }
 
 void JoinJpegStreams(TagData& data, BinaryFile& output) {

@@ -31,8 +31,9 @@ class JpegTables {
 ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name);
 
 // A DefineBitsJPEG2 image: `data` (the tag after its character id) joined by
-// JoinJpegStreams.
-ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name);
+// JoinJpegStreams. With `readBack`, that is opened on the file once written,
+// for reading it from its first byte.
+ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name, BinaryFile* readBack = nullptr);
 
 // Writes the tables stream without its end-of-image marker, then the image
 // stream without its start-of-image marker. Data that is not a tables stream

@@ -1,18 +1,20 @@
 #include "extractor/Movie.hpp"
 
+#include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 #include "binfile/BinaryFile.hpp"
-#include "decompress/DecodingStream.hpp"
-#include "extractor/TagData.hpp"
+#include "decompress/LzmaSource.hpp"
+#include "decompress/ZlibSource.hpp"
 #include "extractor/TagWalk.hpp"
 
 namespace {
 
 // The first eight bytes of every movie stay as they are: the signature, the
 // version and the length of the whole movie once decoded.
-constexpr std::uint64_t kPlainHeaderSize = 8;
+constexpr std::uint32_t kPlainHeaderSize = 8;
 
 // A larger dictionary would let one small movie take gigabytes.
 constexpr std::uint32_t kLargestDictionary = 64U << 20;
@@ -29,86 +31,99 @@ Compression CompressionOf(const String& signature) {
   return signature == "ZWS" ? Compression::kLzma : Compression::kUnknown;
 }
 
-enum class Start { kDecoding, kCutShort, kFailed };
+// The decoder, or none with errno set when it could not start.
+template <typename Decoder>
+std::unique_ptr<ByteSource> Started(std::unique_ptr<Decoder> decoder) {
+  if (decoder->StartFailure() != 0) {
+    errno = decoder->StartFailure();
+    return nullptr;
+  }
+  return decoder;
+}
 
-// From the byte after the file length on, the walk reads decoded bytes.
-// ZWS stores the compressed length (not needed: the stream ends by itself)
-// and the LZMA properties before its data.
-Start StartDecoding(BinaryFile& input, Compression compression, std::uint32_t fileLength, const String& name,
-                    const Report& report) {
+// Whether the body (everything after the plain header) could be opened for
+// reading, and if not, why.
+struct Body {
+  enum Outcome { kOpened, kCutShort, kDictionaryTooLarge, kFailed } outcome = kOpened;
+  int systemError = 0;
+  std::uint32_t dictionary = 0;
+};
+
+// From the byte after the file length on, a compressed movie is read through
+// its decoder. ZWS stores the compressed length (not needed: the data ends
+// by itself) and the LZMA properties before its data.
+Body OpenBody(BinaryFile& input, Compression compression, std::uint32_t fileLength) {
+  Body body;
+  if (compression == Compression::kNone) {
+    return body;
+  }
   if (compression == Compression::kZlib) {
-    input.WrapForReading([](std::FILE* file) { return OpenZlibReadStream(file, kPlainHeaderSize); });
+    input.ReadThrough([](ByteSource& rest) { return Started(std::make_unique<ZlibSource>(rest)); });
   } else {
     input.ReadDWord();
     LzmaProperties properties;
     input.ReadBytes(properties.bytes, sizeof properties.bytes);
-    if (input.ReadFailed()) {
-      report.Failure("Error reading file.", name, input.SystemError());
-      return Start::kFailed;
-    }
     if (input.Status() != FileOk) {
-      report.Line("Unexpected end of file.");
-      report.Diagnose(name, "ends inside its LZMA properties");
-      return Start::kCutShort;
+      body.outcome = input.ReadFailed() ? Body::kFailed : Body::kCutShort;
+      body.systemError = input.SystemError();
+      return body;
     }
-    const std::uint32_t dictionary = properties.DictionarySize();
-    if (dictionary > kLargestDictionary) {
-      report.Line("Error reading file.");
-      report.Diagnose(name, Format("asks for an LZMA dictionary of %u bytes, more than the %u allowed",
-                                   dictionary, kLargestDictionary));
-      return Start::kFailed;
+    body.dictionary = properties.DictionarySize();
+    if (body.dictionary > kLargestDictionary) {
+      body.outcome = Body::kDictionaryTooLarge;
+      return body;
     }
-    const std::uint64_t size = fileLength >= kPlainHeaderSize ? fileLength - kPlainHeaderSize : UINT64_MAX;
-    input.WrapForReading([&properties, size](std::FILE* file) {
-      return OpenLzmaReadStream(file, properties, size, kPlainHeaderSize);
+    const std::uint64_t size =
+        fileLength >= kPlainHeaderSize ? fileLength - kPlainHeaderSize : std::numeric_limits<std::uint64_t>::max();
+    input.ReadThrough([&properties, size](ByteSource& rest) {
+      return Started(std::make_unique<LzmaSource>(rest, properties, size));
     });
   }
   if (input.Status() != FileOk) {
-    report.Failure("Error reading file.", name, input.SystemError());
-    return Start::kFailed;
+    body.outcome = Body::kFailed;
+    body.systemError = input.SystemError();
   }
-  return Start::kDecoding;
+  return body;
 }
 
-// Reads the header fields in file order and prints them; nothing is checked,
-// so a header cut short prints the 0xFF bytes read at the end of the file.
-// Anything but kDecoding when the decoding of a compressed movie cannot start.
-Start HeaderReport(BinaryFile& input, const String& name, const String& signature, Compression compression,
-                   const Report& report) {
-  std::FILE* out = report.Out();
-  std::fprintf(out, "Filename  : %s\n", name.CStr());
-  std::fprintf(out, "Signature : %s\n", signature.CStr());
-  const std::uint8_t version = input.ReadByte();
-  std::fprintf(out, "Version   : %d.0\n", version);
-  const std::uint32_t fileLength = input.ReadDWord();
-  std::fprintf(out, "Filesize  : %d bytes\n", static_cast<std::int32_t>(fileLength));
-  if (compression != Compression::kNone) {
-    const Start start = StartDecoding(input, compression, fileLength, name, report);
-    if (start != Start::kDecoding) {
-      return start;
-    }
+// Nothing is checked: a header cut short has the 0xFF bytes read at the end
+// of the file.
+void ReadFrameFields(BinaryFile& input, MovieHeader& header) {
+  input.ReadRect(header.xmin, header.ymin, header.xmax, header.ymax);
+  input.ReadByte();  // the frame rate's fraction
+  header.frameRate = input.ReadByte();
+  header.frames = input.ReadWord();
+  header.framesRead = true;
+}
+
+// False, with the reason reported, when the body could not be opened; a
+// movie cut short in its LZMA properties is cut short as any other.
+bool ReportBody(const Body& body, const String& name, const Report& report, bool& cutShort) {
+  cutShort = body.outcome == Body::kCutShort;
+  switch (body.outcome) {
+    case Body::kOpened:
+      return true;
+    case Body::kCutShort:
+      report.Line(Message::kUnexpectedEnd);
+      report.Diagnose(name, Message::kEndsInProperties);
+      return false;
+    case Body::kDictionaryTooLarge:
+      report.Line(Message::kErrorReading);
+      report.Diagnose(name, Message::kDictionaryTooLarge, body.dictionary, kLargestDictionary);
+      return false;
+    case Body::kFailed:
+      report.Failure(Message::kErrorReading, name, body.systemError);
+      return false;
   }
-  std::int32_t xmin = 0;
-  std::int32_t ymin = 0;
-  std::int32_t xmax = 0;
-  std::int32_t ymax = 0;
-  input.ReadRect(xmin, ymin, xmax, ymax);
-  std::fprintf(out, "Area      : (%d,%d) - (%d,%d) pixels\n", xmin / 20, ymin / 20, xmax / 20, ymax / 20);
-  input.ReadByte();  // the frame rate's fraction is not shown
-  const std::uint8_t rate = input.ReadByte();
-  std::fprintf(out, "Frames/Sec: %d.0\n", rate);
-  const std::uint16_t frames = input.ReadWord();
-  std::fprintf(out, "Frames    : %d\n", frames);
-  std::fprintf(out, "\n");
-  return Start::kDecoding;
+  return false;
 }
 
 // A compressed stream's check of its data (zlib's checksum) comes at its
 // very end, past the End tag, where the walk stops: it is read, so that a
-// damaged movie never passes for a sound one. A movie's length is 32-bit, so
-// the most that one skip moves over covers what may follow its End tag.
+// damaged movie never passes for a sound one. A movie's length is 32-bit,
+// so that much covers whatever may follow its End tag.
 bool DecodesToItsEnd(BinaryFile& input) {
-  SkipForward(input, std::numeric_limits<std::uint32_t>::max());
+  input.SkipForward(std::numeric_limits<std::uint32_t>::max());
   return !input.ReadFailed();
 }
 
@@ -135,30 +150,38 @@ bool ExtractMovie(const String& argument, const Options& options, const Report& 
   BinaryFile input;
   input.OpenRead(name);
   if (input.Status() != FileOk) {
-    report.Failure("Error opening file.", name, input.SystemError());
+    report.Failure(Message::kErrorOpening, name, input.SystemError());
     return false;
   }
-  const String signature = input.ReadChars(3);
-  const Compression compression = CompressionOf(signature);
+  MovieHeader header;
+  header.signature = input.ReadChars(3);
+  const Compression compression = CompressionOf(header.signature);
   if (compression != Compression::kNone && (compression == Compression::kUnknown || !options.compressed)) {
-    report.Line(Format("File %s is not valid!", name));
+    report.Line(Message::kNotValid, name);
     if (input.ReadFailed()) {
       report.DiagnoseSystemError(name, input.SystemError());
     } else if (compression == Compression::kUnknown) {
-      report.Diagnose(name, "not an SWF movie");
+      report.Diagnose(name, Message::kNotAMovie);
     } else {
-      report.Note(Format("%s is compressed; zorbx -z %s reads it", name, name));
+      report.Note(Format(MessageFormat(Message::kCompressed), name, name));
     }
     return false;
   }
-  const Start start = HeaderReport(input, name, signature, compression, report);
-  if (start != Start::kDecoding) {
-    return start == Start::kCutShort;
+  header.version = input.ReadByte();
+  header.fileLength = input.ReadDWord();
+  const Body body = OpenBody(input, compression, header.fileLength);
+  if (body.outcome == Body::kOpened) {
+    ReadFrameFields(input, header);
+  }
+  report.Header(name, header);
+  bool cutShort = false;
+  if (!ReportBody(body, name, report, cutShort)) {
+    return cutShort;
   }
   const bool walked =
       WalkTags(input, name, ImageBaseName(name, options.outputFolder), options.allPictures, report);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {
-    report.Failure("Error reading file.", name, input.SystemError());
+    report.Failure(Message::kErrorReading, name, input.SystemError());
     return false;
   }
   return walked;

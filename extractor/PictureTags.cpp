@@ -5,10 +5,6 @@
 
 namespace {
 
-ReadFunction ReaderOf(TagData& data) {
-  return [&data](std::uint8_t* buffer, std::uint32_t n) { return data.Read(buffer, n); };
-}
-
 bool StartsWith(const std::uint8_t* head, std::uint32_t n, const std::uint8_t* signature,
                 std::uint32_t size) {
   return n >= size && std::equal(signature, signature + size, head);
@@ -27,22 +23,16 @@ const char* PictureExtension(TagData& data) {
   return StartsWith(head, n, kGif, sizeof kGif) ? "gif" : "jpg";
 }
 
-ImageResult WriteJpegAlphaPng(const String& jpegName, TagData& alpha, const String& name,
-                              PictureResult& picture) {
-  BinaryFile jpeg;
-  jpeg.OpenRead(jpegName);
-  if (jpeg.Status() != FileOk) {
-    return ImageResult{ImageOutcome::kNotCreated, jpeg.SystemError()};
-  }
+ImageResult WriteJpegAlphaPng(BinaryFile& jpeg, TagData& alpha, const String& name, PictureResult& picture) {
   return WriteWholeImageFile(name, [&](BinaryFile& output) {
-    picture = EncodeJpegAlphaPng(jpeg, ReaderOf(alpha), output);
+    picture = EncodeJpegAlphaPng(jpeg, alpha, output);
     return picture.problem == PictureProblem::kNone;
   });
 }
 
 ImageResult WriteLosslessPng(TagData& data, int version, const String& name, PictureResult& picture) {
   return WriteWholeImageFile(name, [&](BinaryFile& output) {
-    picture = EncodeLosslessPng(ReaderOf(data), version, output);
+    picture = EncodeLosslessPng(data, version, output);
     return picture.problem == PictureProblem::kNone;
   });
 }

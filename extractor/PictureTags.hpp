@@ -13,10 +13,10 @@
 // "jpg"; the data is peeked at, not taken.
 const char* PictureExtension(TagData& data);
 
-// The RGBA PNG `name` of the JPEG file `jpegName`, just written, and the
-// alpha data that is the rest of its tag.
-ImageResult WriteJpegAlphaPng(const String& jpegName, TagData& alpha, const String& name,
-                              PictureResult& picture);
+// The RGBA PNG `name` of the JPEG file just written, which `jpeg` reads
+// from its first byte (closed when it is not open), and the alpha data that
+// is the rest of its tag.
+ImageResult WriteJpegAlphaPng(BinaryFile& jpeg, TagData& alpha, const String& name, PictureResult& picture);
 
 // The PNG `name` of a DefineBitsLossless (version 1) or DefineBitsLossless2
 // (version 2) tag, `data` standing after its character id.

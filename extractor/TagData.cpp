@@ -3,31 +3,14 @@
 #include <algorithm>
 #include <limits>
 
-void SkipForward(BinaryFile& input, std::uint32_t count) {
-  // A seek costs a system call even inside the stdio buffer, as much as
-  // reading a few hundred bytes, so shorter distances are read through.
-  constexpr std::uint32_t kReadThrough = 512;
-  if (count <= kReadThrough) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      input.ReadByte();
-    }
-    return;
-  }
-  constexpr std::uint32_t kLargestStep = std::numeric_limits<std::int32_t>::max();
-  while (count > 0) {
-    const std::uint32_t step = count < kLargestStep ? count : kLargestStep;
-    input.Skip(static_cast<std::int32_t>(step));
-    count -= step;
-  }
-}
+#include "binfile/Coding.hpp"
 
 bool TagData::NextWord(std::uint16_t& word) {
-  std::uint8_t lo = 0;
-  std::uint8_t hi = 0;
-  if (!Next(lo) || !Next(hi)) {
+  std::uint8_t bytes[2];
+  if (!Next(bytes[0]) || !Next(bytes[1])) {
     return false;
   }
-  word = static_cast<std::uint16_t>(static_cast<unsigned>(lo) | static_cast<unsigned>(hi) << 8);
+  word = DecodeFixed16(bytes);
   return true;
 }
 
@@ -67,12 +50,13 @@ std::uint32_t TagData::TakePeeked(std::uint8_t* buffer, std::uint32_t count) {
   return n;
 }
 
-std::uint32_t TagData::Read(std::uint8_t* buffer, std::uint32_t count) {
-  const std::uint32_t peeked = TakePeeked(buffer, count);
-  const std::uint32_t n = std::min(count - peeked, remaining_);
-  const std::uint32_t got = input_.ReadBytes(buffer + peeked, n);
-  remaining_ = got < n ? 0 : remaining_ - n;
-  return peeked + got;
+ReadResult TagData::Read(std::uint8_t* buffer, std::size_t count) {
+  const std::uint32_t wanted = static_cast<std::uint32_t>(std::min<std::size_t>(count, remaining_));
+  const std::uint32_t peeked = TakePeeked(buffer, wanted);
+  const std::uint32_t n = wanted - peeked;
+  const ReadResult got = input_.Read(buffer + peeked, n);
+  remaining_ = got.count < n ? 0 : remaining_ - n;
+  return ReadResult{peeked + got.count, got.error};
 }
 
 void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
@@ -87,9 +71,11 @@ void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
   remaining_ -= n;
 }
 
-void TagData::Skip(std::uint32_t count) {
-  const std::uint32_t fromPeeked = TakePeeked(nullptr, count);
-  const std::uint32_t step = std::min(count - fromPeeked, remaining_);
-  SkipForward(input_, step);
+int TagData::Skip(std::uint64_t count) {
+  const std::uint32_t bounded = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, remaining_));
+  const std::uint32_t fromPeeked = TakePeeked(nullptr, bounded);
+  const std::uint32_t step = bounded - fromPeeked;
+  input_.SkipForward(step);
   remaining_ -= step;
+  return input_.ReadFailed() ? input_.SystemError() : 0;
 }

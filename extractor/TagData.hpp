@@ -1,17 +1,16 @@
-// The unread bytes of one tag. Every read, copy and skip stops at the tag's
-// end and at the end of the input, so no tag can throw the walk out of step
-// or copy bytes that the movie does not hold.
+// The unread bytes of one tag, as a source bounded by the tag. Every read,
+// copy and skip stops at the tag's end and at the end of the input, so no
+// tag can throw the walk out of step or copy bytes that the movie does not
+// hold. A failed read of the input is the tag's failure too.
 #ifndef ZORBX_EXTRACTOR_TAGDATA_HPP
 #define ZORBX_EXTRACTOR_TAGDATA_HPP
 
 #include <cstdint>
 
 #include "binfile/BinaryFile.hpp"
+#include "binfile/ByteSource.hpp"
 
-// Moves `count` bytes forward, however large; the one way the tool skips.
-void SkipForward(BinaryFile& input, std::uint32_t count);
-
-class TagData {
+class TagData : public ByteSource {
  public:
   TagData(BinaryFile& input, std::uint32_t length) : input_(input), remaining_(length) {}
 
@@ -34,13 +33,13 @@ class TagData {
   // A little-endian word; false when the tag or the input ends first.
   bool NextWord(std::uint16_t& word);
   // Up to `count` bytes into `buffer`, as many as the tag and the input
-  // hold; gives how many (0 at the end of either).
-  std::uint32_t Read(std::uint8_t* buffer, std::uint32_t count);
+  // hold, and the input's failure when it failed first.
+  ReadResult Read(std::uint8_t* buffer, std::size_t count) override;
   // Copies up to `count` bytes, as many as the tag and the input hold.
   void CopyTo(BinaryFile& output, std::uint32_t count);
   void CopyRest(BinaryFile& output) { CopyTo(output, remaining_); }
-  // Passes over up to `count` bytes of the tag.
-  void Skip(std::uint32_t count);
+  // Passes over up to `count` bytes of the tag; gives the input's failure.
+  int Skip(std::uint64_t count) override;
   void SkipRest() { Skip(remaining_); }
 
  private:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "binfile/Coding.hpp"
 #include "extractor/ImageFile.hpp"
 #include "extractor/JpegJoin.hpp"
 #include "extractor/PictureTags.hpp"
@@ -60,11 +61,11 @@ bool TagWalk::Run(BinaryFile& input) {
     input.ReadTagHeader(code, length);
     if (input.Status() != FileOk) {
       if (input.ReadFailed()) {
-        report_.Failure("Error reading file.", movieName_, input.SystemError());
+        report_.Failure(Message::kErrorReading, movieName_, input.SystemError());
         return false;
       }
-      report_.Line("Unexpected end of file.");
-      report_.Diagnose(movieName_, "ends before its End tag");
+      report_.Line(Message::kUnexpectedEnd);
+      report_.Diagnose(movieName_, Message::kEndsBeforeEnd);
       return allWritten_;
     }
     TagData tag(input, length);
@@ -108,7 +109,7 @@ bool TagWalk::Run(BinaryFile& input) {
 
 void TagWalk::Announce(const char* label, std::uint16_t id, const char* extension) {
   outputName_ = Format("%s%d.%s", baseName_, id, extension);
-  report_.Line(Format("%s -> %s", label, outputName_));
+  report_.Item(label, outputName_);
 }
 
 bool TagWalk::StartImage(TagData& tag, const char* label) {
@@ -124,20 +125,13 @@ void TagWalk::Finished(const ImageResult& result) {
   if (result.outcome == ImageOutcome::kWritten || result.outcome == ImageOutcome::kDiscarded) {
     return;
   }
-  report_.Failure(
-      result.outcome == ImageOutcome::kNotCreated ? "Error creating file." : "Error writing file.",
-      outputName_, result.systemError);
+  report_.Failure(result.outcome == ImageOutcome::kNotCreated ? Message::kErrorCreating : Message::kErrorWriting,
+                  outputName_, result.systemError);
   allWritten_ = false;
 }
 
 // Damaged picture data is the movie's fault, not the run's: a line, and no file.
-void TagWalk::Decoded(const PictureResult& picture) {
-  const String line = PictureProblemLine(picture);
-  if (line.Length() > 0) {
-    report_.Line(line);
-    report_.Diagnose(outputName_, "not written: " + line);
-  }
-}
+void TagWalk::Decoded(const PictureResult& picture) { report_.Problem(picture, outputName_); }
 
 void TagWalk::DefineBits(TagData& tag) {
   if (StartImage(tag, "DefineBits")) {
@@ -146,7 +140,7 @@ void TagWalk::DefineBits(TagData& tag) {
 }
 
 void TagWalk::JpegTablesTag(TagData& tag) {
-  report_.Line(Format("Jpeg Tables -> %u bytes", tag.Remaining()));
+  report_.Line(Message::kTables, tag.Remaining());
   tables_.Replace(tag);
 }
 
@@ -166,32 +160,41 @@ void TagWalk::DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking) 
     return;
   }
   std::uint16_t id = 0;
-  std::uint16_t low = 0;
-  std::uint16_t high = 0;
-  std::uint16_t deblockingFilter = 0;
-  if (!tag.NextWord(id) || !tag.NextWord(low) || !tag.NextWord(high) ||
-      (deblocking && !tag.NextWord(deblockingFilter))) {
+  if (!tag.NextWord(id)) {
     return;
   }
-  const std::uint32_t imageLength = static_cast<std::uint32_t>(high) << 16 | low;
+  std::uint8_t fields[6];
+  const std::uint32_t fieldBytes = deblocking ? 6 : 4;
+  if (tag.Read(fields, fieldBytes).count < fieldBytes) {
+    // Without -a this tag has its line; with it, the line and what is wrong.
+    Announce(label, id, "jpg");
+    Decoded(PictureResult{PictureProblem::kDataCutShort});
+    return;
+  }
+  const std::uint32_t imageLength = DecodeFixed32(fields);
   TagData image = tag.Take(imageLength);
+  const bool alphaCutOff = image.Remaining() < imageLength;
   const char* extension = PictureExtension(image);
   Announce(label, id, extension);
   if (image.Remaining() == 0) {
     Decoded(PictureResult{PictureProblem::kNoImageData});
     return;
   }
-  const ImageResult jpeg = WriteDefineBitsJpeg2(image, outputName_);
-  Finished(jpeg);
-  image.SkipRest();
   const bool jpegData = std::strcmp(extension, "jpg") == 0;
-  if (jpeg.outcome != ImageOutcome::kWritten || !jpegData || tag.Remaining() == 0) {
+  BinaryFile jpeg;
+  const ImageResult written = WriteDefineBitsJpeg2(image, outputName_, jpegData ? &jpeg : nullptr);
+  Finished(written);
+  image.SkipRest();
+  if (written.outcome != ImageOutcome::kWritten || !jpegData || (tag.Remaining() == 0 && !alphaCutOff)) {
     return;
   }
-  const String jpegName = outputName_;
   Announce(label, id, "png");
+  if (alphaCutOff) {
+    Decoded(PictureResult{PictureProblem::kAlphaCutShort});
+    return;
+  }
   PictureResult picture;
-  Finished(WriteJpegAlphaPng(jpegName, tag, outputName_, picture));
+  Finished(WriteJpegAlphaPng(jpeg, tag, outputName_, picture));
   Decoded(picture);
 }
 

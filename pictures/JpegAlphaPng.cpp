@@ -2,11 +2,12 @@
 // row, with one alpha byte per pixel from a zlib stream.
 #include <memory>
 
-#include "pictures/Inflater.hpp"
+#include "decompress/ZlibSource.hpp"
 #include "pictures/JpegReader.hpp"
 #include "pictures/Picture.hpp"
 #include "pictures/PictureLimits.hpp"
 #include "pictures/PngWriter.hpp"
+#include "pictures/ZlibFill.hpp"
 
 namespace {
 
@@ -23,7 +24,7 @@ void MergeAlpha(const std::uint8_t* rgb, const std::uint8_t* alpha, std::uint32_
   }
 }
 
-PictureProblem WriteRows(JpegReader& reader, Inflater& alpha, PngWriter& png, BinaryFile& output) {
+PictureProblem WriteRows(JpegReader& reader, ZlibSource& alpha, PngWriter& png, BinaryFile& output) {
   const std::uint32_t width = reader.Width();
   const std::unique_ptr<std::uint8_t[]> rgb(new std::uint8_t[3 * std::size_t{width}]);
   const std::unique_ptr<std::uint8_t[]> alphaRow(new std::uint8_t[width]);
@@ -32,7 +33,7 @@ PictureProblem WriteRows(JpegReader& reader, Inflater& alpha, PngWriter& png, Bi
     if (!reader.ReadRow(rgb.get())) {
       return PictureProblem::kJpegUndecodable;
     }
-    const InflateResult filled = alpha.Fill(alphaRow.get(), width);
+    const InflateResult filled = Fill(alpha, alphaRow.get(), width);
     if (filled != InflateResult::kOk) {
       return AlphaProblem(filled);
     }
@@ -44,7 +45,7 @@ PictureProblem WriteRows(JpegReader& reader, Inflater& alpha, PngWriter& png, Bi
   if (!reader.Finish()) {
     return PictureProblem::kJpegUndecodable;
   }
-  const InflateResult ended = alpha.CheckEnd();
+  const InflateResult ended = CheckEnd(alpha);
   if (ended != InflateResult::kOk) {
     return AlphaProblem(ended);
   }
@@ -63,22 +64,22 @@ PictureProblem StepProblem(JpegStep step) {
   return PictureProblem::kNone;
 }
 
-PictureProblem DecodeWithAlpha(JpegReader& reader, const ReadFunction& alpha, BinaryFile& output) {
+PictureProblem DecodeWithAlpha(JpegReader& reader, ByteSource& alpha, BinaryFile& output) {
   const PictureProblem started = StepProblem(reader.StartDecoding());
   if (started != PictureProblem::kNone) {
     return started;
   }
-  Inflater inflater(alpha);
+  ZlibSource alphaStream(alpha);
   PngWriter png(output);
   if (!png.Start(reader.Width(), reader.Height(), true)) {
     return PictureProblem::kWriteFailed;
   }
-  return WriteRows(reader, inflater, png, output);
+  return WriteRows(reader, alphaStream, png, output);
 }
 
 }  // namespace
 
-PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, const ReadFunction& alpha, BinaryFile& output) {
+PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, ByteSource& alpha, BinaryFile& output) {
   PictureResult result;
   JpegReader reader(jpeg);
   const JpegStep header = reader.ReadHeader();

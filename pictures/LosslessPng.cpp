@@ -4,10 +4,12 @@
 #include <array>
 #include <memory>
 
-#include "pictures/Inflater.hpp"
+#include "binfile/Coding.hpp"
+#include "decompress/ZlibSource.hpp"
 #include "pictures/Picture.hpp"
 #include "pictures/PictureLimits.hpp"
 #include "pictures/PngWriter.hpp"
+#include "pictures/ZlibFill.hpp"
 
 namespace {
 
@@ -25,12 +27,6 @@ struct Layout {
 
 bool FormatKnown(int format, bool alpha) {
   return format == kColourMapped || format == kRgb32 || (format == kRgb15 && !alpha);
-}
-
-std::uint32_t LittleWord(const std::uint8_t* bytes) {
-  const std::uint8_t low = bytes[0];
-  const std::uint8_t high = bytes[1];
-  return static_cast<std::uint32_t>(low) | static_cast<std::uint32_t>(high) << 8;
 }
 
 // Rows are stored padded to whole 32-bit words.
@@ -65,18 +61,18 @@ PictureProblem LosslessProblem(InflateResult result) {
 }
 
 // Format, width, height and, for colour-mapped pictures, the table size.
-PictureProblem ReadHeader(const ReadFunction& read, Layout& layout, PictureResult& result) {
+PictureProblem ReadHeader(ByteSource& data, Layout& layout, PictureResult& result) {
   std::uint8_t fields[4];
-  if (!ReadPlain(read, fields, 1)) {
+  if (data.Read(fields, 1).count < 1) {
     return PictureProblem::kDataCutShort;
   }
   layout.format = fields[0];
   result.format = layout.format;
   // The size is read even for an unknown format, so that it can be told.
-  const bool sized = ReadPlain(read, fields, 4);
+  const bool sized = data.Read(fields, 4).count == 4;
   if (sized) {
-    layout.width = LittleWord(fields);
-    layout.height = LittleWord(fields + 2);
+    layout.width = DecodeFixed16(fields);
+    layout.height = DecodeFixed16(fields + 2);
     result.width = static_cast<int>(layout.width);
     result.height = static_cast<int>(layout.height);
   }
@@ -91,7 +87,7 @@ PictureProblem ReadHeader(const ReadFunction& read, Layout& layout, PictureResul
     return size;
   }
   if (layout.format == kColourMapped) {
-    if (!ReadPlain(read, fields, 1)) {
+    if (data.Read(fields, 1).count < 1) {
       return PictureProblem::kDataCutShort;
     }
     layout.tableEntries = std::uint32_t{fields[0]} + 1U;
@@ -102,11 +98,11 @@ PictureProblem ReadHeader(const ReadFunction& read, Layout& layout, PictureResul
 // Every entry as RGBA, already un-premultiplied; opaque for version 1.
 class ColourTable {
  public:
-  InflateResult Read(Inflater& inflater, std::uint32_t entries, bool alpha) {
+  InflateResult Read(ZlibSource& stream, std::uint32_t entries, bool alpha) {
     entries_ = entries;
     const std::uint32_t entryBytes = alpha ? 4U : 3U;
     std::array<std::uint8_t, 256 * 4> stored{};
-    const InflateResult result = inflater.Fill(stored.data(), entries * entryBytes);
+    const InflateResult result = Fill(stream, stored.data(), entries * entryBytes);
     for (std::uint32_t i = 0; i < entries; ++i) {
       const std::uint8_t* entry = &stored[i * entryBytes];
       const std::uint8_t a = alpha ? entry[3] : 255;
@@ -143,9 +139,7 @@ bool ConvertIndexedRow(const std::uint8_t* stored, const Layout& layout, const C
 // Big-endian 16-bit pixels: a reserved bit, then 5 bits each of red, green, blue.
 void ConvertRgb15Row(const std::uint8_t* stored, std::uint32_t width, std::uint8_t* out) {
   for (std::uint32_t x = 0; x < width; ++x) {
-    const std::uint8_t high = stored[2 * x];
-    const std::uint8_t low = stored[2 * x + 1];
-    const unsigned pixel = unsigned{high} << 8 | unsigned{low};
+    const unsigned pixel = DecodeBigEndian16(stored + 2 * x);
     out[3 * x] = Expand5(pixel >> 10 & 31U);
     out[3 * x + 1] = Expand5(pixel >> 5 & 31U);
     out[3 * x + 2] = Expand5(pixel & 31U);
@@ -186,13 +180,13 @@ bool ConvertRow(const std::uint8_t* stored, const Layout& layout, const ColourTa
   }
 }
 
-PictureProblem WriteRows(Inflater& inflater, const Layout& layout, const ColourTable& table, PngWriter& png,
+PictureProblem WriteRows(ZlibSource& stream, const Layout& layout, const ColourTable& table, PngWriter& png,
                          BinaryFile& output) {
   const std::uint32_t storedBytes = StoredRowBytes(layout);
   const std::unique_ptr<std::uint8_t[]> stored(new std::uint8_t[storedBytes]);
   const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[PngRowBytes(layout)]);
   for (std::uint32_t y = 0; y < layout.height; ++y) {
-    const InflateResult filled = inflater.Fill(stored.get(), storedBytes);
+    const InflateResult filled = Fill(stream, stored.get(), storedBytes);
     if (filled != InflateResult::kOk) {
       return LosslessProblem(filled);
     }
@@ -203,18 +197,18 @@ PictureProblem WriteRows(Inflater& inflater, const Layout& layout, const ColourT
       return PictureProblem::kWriteFailed;
     }
   }
-  const InflateResult ended = inflater.CheckEnd();
+  const InflateResult ended = CheckEnd(stream);
   if (ended != InflateResult::kOk) {
     return LosslessProblem(ended);
   }
   return png.Finish() && !output.WriteFailed() ? PictureProblem::kNone : PictureProblem::kWriteFailed;
 }
 
-PictureProblem EncodePixels(const ReadFunction& read, const Layout& layout, BinaryFile& output) {
-  Inflater inflater(read);
+PictureProblem EncodePixels(ByteSource& data, const Layout& layout, BinaryFile& output) {
+  ZlibSource stream(data);
   ColourTable table;
   if (layout.format == kColourMapped) {
-    const InflateResult filled = table.Read(inflater, layout.tableEntries, layout.alpha);
+    const InflateResult filled = table.Read(stream, layout.tableEntries, layout.alpha);
     if (filled != InflateResult::kOk) {
       return LosslessProblem(filled);
     }
@@ -223,18 +217,18 @@ PictureProblem EncodePixels(const ReadFunction& read, const Layout& layout, Bina
   if (!png.Start(layout.width, layout.height, layout.alpha)) {
     return PictureProblem::kWriteFailed;
   }
-  return WriteRows(inflater, layout, table, png, output);
+  return WriteRows(stream, layout, table, png, output);
 }
 
 }  // namespace
 
-PictureResult EncodeLosslessPng(const ReadFunction& read, int version, BinaryFile& output) {
+PictureResult EncodeLosslessPng(ByteSource& data, int version, BinaryFile& output) {
   PictureResult result;
   Layout layout;
   layout.alpha = version == 2;
-  result.problem = ReadHeader(read, layout, result);
+  result.problem = ReadHeader(data, layout, result);
   if (result.problem == PictureProblem::kNone) {
-    result.problem = EncodePixels(read, layout, output);
+    result.problem = EncodePixels(data, layout, output);
   }
   return result;
 }

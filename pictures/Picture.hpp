@@ -9,18 +9,14 @@
 #define ZORBX_PICTURES_PICTURE_HPP
 
 #include <cstdint>
-#include <functional>
 
 #include "binfile/BinaryFile.hpp"
-#include "strlib/String.hpp"
-
-// Gives up to n bytes of the tag's remaining data into `buffer` and how many
-// it gave; 0 only at the end of the tag or of the input.
-using ReadFunction = std::function<std::uint32_t(std::uint8_t* buffer, std::uint32_t n)>;
+#include "binfile/ByteSource.hpp"
 
 enum class PictureProblem {
   kNone,
-  kDamagedData,      // a damaged zlib stream, or a width or height of 0
+  kDamagedData,      // a damaged zlib stream
+  kNoPixels,         // a width or height of 0
   kDataCutShort,     // the data ends before the header, a row or the zlib stream's end
   kIndexPastTable,   // a colour index at or past the number of table entries
   kUnknownFormat,    // a bitmap format the tag cannot hold; nothing decoded
@@ -38,20 +34,15 @@ struct PictureResult {
   int height = 0;
 };
 
-// The line printed after the picture's own line; "" for kNone and kWriteFailed.
-// PictureProblemLine({kUnknownFormat, 7, 0, 0}) == "Damaged picture: unknown bitmap format 7."
-// PictureProblemLine({kTooLarge, 0, 9000, 20}) == "Picture too large: 9000 x 20 pixels."
-String PictureProblemLine(const PictureResult& result);
-
 // A DefineBitsLossless picture (version 1) or DefineBitsLossless2 picture
-// (version 2; any other version reads as 1). `read` gives the tag's data after
-// its character id. Writes an 8-bit RGB PNG (version 1) or RGBA PNG (version
+// (version 2; any other version reads as 1). `data` gives the tag's data
+// after its character id. Writes an 8-bit RGB PNG (version 1) or RGBA PNG (version
 // 2) to `output`, open for writing. Version 2 colours, stored premultiplied by
 // their alpha in the colour table and in 32-bit pixels alike, are written
 // un-premultiplied. The zlib stream must go on to its end, whose checksum is
 // checked, unless more than 256 KiB of it follow the last row; bytes after
 // the stream are not read.
-PictureResult EncodeLosslessPng(const ReadFunction& read, int version, BinaryFile& output);
+PictureResult EncodeLosslessPng(ByteSource& data, int version, BinaryFile& output);
 
 // A DefineBitsJPEG3 or DefineBitsJPEG4 picture with its alpha: `jpeg` is open
 // for reading at the start of a complete JPEG stream, `alpha` gives the
@@ -60,6 +51,6 @@ PictureResult EncodeLosslessPng(const ReadFunction& read, int version, BinaryFil
 // of the decoded colours, as decoded, and that alpha. libjpeg holds a
 // progressive JPEG whole, so one that needs more than 4 MiB for it (about
 // 1.2 million pixels with the usual 4:2:0 sampling) is kTooLarge.
-PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, const ReadFunction& alpha, BinaryFile& output);
+PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, ByteSource& alpha, BinaryFile& output);
 
 #endif  // ZORBX_PICTURES_PICTURE_HPP

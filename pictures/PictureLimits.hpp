@@ -9,12 +9,12 @@
 constexpr std::uint32_t kMaxPictureSide = 8191;
 constexpr std::uint32_t kMaxPicturePixels = 16777215;
 
-// kDamagedData for a width or height of 0 (a PNG has no such picture),
+// kNoPixels for a width or height of 0 (a PNG has no such picture),
 // kTooLarge past the players' limits, else kNone.
 // SizeProblem(8191, 2048) == kNone, SizeProblem(4096, 4096) == kTooLarge
 inline PictureProblem SizeProblem(std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) {
-    return PictureProblem::kDamagedData;
+    return PictureProblem::kNoPixels;
   }
   if (width > kMaxPictureSide || height > kMaxPictureSide) {
     return PictureProblem::kTooLarge;

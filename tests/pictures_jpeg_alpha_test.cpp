@@ -22,7 +22,7 @@
 #include "pictures/Picture.hpp"
 #include "tests/support/Compress.hpp"
 #include "tests/support/JpegStreams.hpp"
-#include "tests/support/PictureReader.hpp"
+#include "tests/support/MemorySource.hpp"
 #include "tests/support/PngFiles.hpp"
 #include "tests/support/SwfBuilder.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -108,8 +108,8 @@ struct Outcome {
 };
 
 // `junk` bytes come before the JPEG in its file and are skipped first.
-Outcome RunJpegAlpha(const Bytes& jpeg, const Bytes& alphaStream, std::uint32_t piece = 1U << 20,
-                     const Bytes& junk = {}, const std::string& outputPath = "") {
+Outcome RunJpegAlpha(const Bytes& jpeg, const Bytes& alphaStream, const Bytes& junk = {},
+                     const std::string& outputPath = "") {
   TempDir dir;
   WriteFile(dir / "picture.jpg", Concat({junk, jpeg}));
   const std::string path = outputPath.empty() ? dir / "picture.png" : outputPath;
@@ -122,7 +122,8 @@ Outcome RunJpegAlpha(const Bytes& jpeg, const Bytes& alphaStream, std::uint32_t 
     BinaryFile output;
     output.OpenWrite(path.c_str());
     EXPECT_EQ(output.Status(), FileOk);
-    outcome.result = EncodeJpegAlphaPng(input, ReaderOver(alphaStream, outcome.alphaRead, piece), output);
+    MemorySource alpha(alphaStream, outcome.alphaRead);
+    outcome.result = EncodeJpegAlphaPng(input, alpha, output);
     output.Close();
   }
   if (outputPath.empty()) {
@@ -133,7 +134,7 @@ Outcome RunJpegAlpha(const Bytes& jpeg, const Bytes& alphaStream, std::uint32_t 
 }
 
 void ExpectRgbaPng(const Outcome& got, int width, int height, const Bytes& pixels) {
-  ASSERT_EQ(got.result.problem, PictureProblem::kNone) << PictureProblemLine(got.result).CStr();
+  ASSERT_EQ(got.result.problem, PictureProblem::kNone) << static_cast<int>(got.result.problem);
   EXPECT_EQ(got.result.width, width);
   EXPECT_EQ(got.result.height, height);
   ASSERT_TRUE(got.png.ok) << got.png.error;
@@ -193,9 +194,9 @@ TEST(JpegAlphaPictures, ColoursAsDecodedWithTheirAlpha) {
     const Bytes jpeg = EncodeKind(TestPicture(c.width, c.height, 3), c.kind, c.quality);
     const Bytes alpha = MakeAlpha(c.width, c.height);
     const Bytes expected = ExpectedRgba(jpeg, alpha);
-    for (const std::uint32_t piece : {1U, 1U << 20}) {
-      SCOPED_TRACE(std::string(c.label) + ", alpha in pieces of " + std::to_string(piece));
-      const Outcome got = RunJpegAlpha(jpeg, Zlib(alpha), piece);
+    {
+      SCOPED_TRACE(c.label);
+      const Outcome got = RunJpegAlpha(jpeg, Zlib(alpha));
       ExpectRgbaPng(got, c.width, c.height, expected);
       if (c.kind == Kind::kGray && got.png.ok) {
         for (std::size_t i = 0; i + 3 < got.png.pixels.size(); i += 4) {
@@ -210,7 +211,7 @@ TEST(JpegAlphaPictures, ColoursAsDecodedWithTheirAlpha) {
 TEST(JpegAlphaPictures, TheJpegIsReadFromTheFilesPosition) {
   const Bytes jpeg = EncodeKind(TestPicture(20, 10, 1), Kind::kColour);
   const Bytes alpha = MakeAlpha(20, 10);
-  ExpectRgbaPng(RunJpegAlpha(jpeg, Zlib(alpha), 1U << 20, Text("junk!")), 20, 10, ExpectedRgba(jpeg, alpha));
+  ExpectRgbaPng(RunJpegAlpha(jpeg, Zlib(alpha), Text("junk!")), 20, 10, ExpectedRgba(jpeg, alpha));
 }
 
 TEST(JpegAlphaPictures, AlphaAfterTheLastRowIsIgnored) {
@@ -281,10 +282,10 @@ TEST(JpegAlphaPictures, EveryCutOfTheAlphaEndsCleanly) {
   for (std::size_t length = 0; length < stream.size(); ++length) {
     SCOPED_TRACE("first " + std::to_string(length) + " bytes");
     const Outcome got =
-        RunJpegAlpha(jpeg, Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(length)), 2);
-    EXPECT_EQ(got.result.problem, PictureProblem::kAlphaCutShort) << PictureProblemLine(got.result).CStr();
+        RunJpegAlpha(jpeg, Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(length)));
+    EXPECT_EQ(got.result.problem, PictureProblem::kAlphaCutShort) << static_cast<int>(got.result.problem);
   }
-  ExpectRgbaPng(RunJpegAlpha(jpeg, stream, 2), 6, 5, expected);
+  ExpectRgbaPng(RunJpegAlpha(jpeg, stream), 6, 5, expected);
 }
 
 // --- bad JPEG data ----------------------------------------------------------
@@ -362,7 +363,6 @@ TEST(JpegAlphaPictures, ProgressiveJpegTooLargeToHoldIsRefused) {
   EXPECT_EQ(got.result.width, 1500);
   EXPECT_EQ(got.result.height, 1500);
   EXPECT_TRUE(got.file.empty());
-  EXPECT_STREQ(PictureProblemLine(got.result).CStr(), "Picture too large: 1500 x 1500 pixels.");
 }
 
 // --- output -----------------------------------------------------------------
@@ -377,7 +377,7 @@ TEST(JpegAlphaPictures, AFullDiskIsAWriteFailure) {
     alpha.push_back(static_cast<std::uint8_t>(seed >> 24));
   }
   const Bytes stream = Zlib(alpha);
-  const Outcome got = RunJpegAlpha(jpeg, stream, 1U << 20, {}, "/dev/full");
+  const Outcome got = RunJpegAlpha(jpeg, stream, {}, "/dev/full");
   EXPECT_EQ(got.result.problem, PictureProblem::kWriteFailed);
   EXPECT_LT(got.alphaRead, stream.size());
 }

@@ -14,7 +14,7 @@
 #include "binfile/BinaryFile.hpp"
 #include "pictures/Picture.hpp"
 #include "tests/support/Compress.hpp"
-#include "tests/support/PictureReader.hpp"
+#include "tests/support/MemorySource.hpp"
 #include "tests/support/PngFiles.hpp"
 #include "tests/support/SwfBuilder.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -29,7 +29,7 @@ struct Outcome {
   DecodedPng png;
 };
 
-Outcome RunLossless(const Bytes& data, int version, std::uint32_t piece = 1U << 20) {
+Outcome RunLossless(const Bytes& data, int version) {
   TempDir dir;
   const std::string path = dir / "picture.png";
   Outcome outcome;
@@ -38,7 +38,8 @@ Outcome RunLossless(const Bytes& data, int version, std::uint32_t piece = 1U << 
     BinaryFile output;
     output.OpenWrite(path.c_str());
     EXPECT_EQ(output.Status(), FileOk);
-    outcome.result = EncodeLosslessPng(ReaderOver(data, position, piece), version, output);
+    MemorySource source(data, position);
+    outcome.result = EncodeLosslessPng(source, version, output);
     output.Close();
   }
   outcome.file = ReadFile(path);
@@ -48,7 +49,7 @@ Outcome RunLossless(const Bytes& data, int version, std::uint32_t piece = 1U << 
 
 // A well-formed 8-bit PNG of that size and channel count holding `pixels`.
 void ExpectPng(const Outcome& got, int width, int height, int channels, const Bytes& pixels) {
-  ASSERT_EQ(got.result.problem, PictureProblem::kNone) << PictureProblemLine(got.result).CStr();
+  ASSERT_EQ(got.result.problem, PictureProblem::kNone) << static_cast<int>(got.result.problem);
   ASSERT_TRUE(got.png.ok) << got.png.error;
   EXPECT_FALSE(got.png.warned);
   EXPECT_EQ(got.png.width, width);
@@ -83,8 +84,6 @@ Bytes LookUp(const Bytes& indices, const Bytes& table, std::size_t entryBytes) {
   return pixels;
 }
 
-const std::uint32_t kPieces[] = {1, 7, 1U << 20};
-
 // --- good pictures ----------------------------------------------------------
 
 TEST(LosslessPictures, ColourMappedVersion1WithPaddedRows) {
@@ -115,14 +114,12 @@ TEST(LosslessPictures, ColourMappedVersion1WithPaddedRows) {
     const Bytes stream =
         Zlib(Concat({c.table, PaddedRows(c.indices, static_cast<std::size_t>(c.width), 0xFF)}));
     const int entries = static_cast<int>(c.table.size() / 3);
-    for (const std::uint32_t piece : kPieces) {
-      SCOPED_TRACE(std::string(c.label) + ", pieces of " + std::to_string(piece));
-      const Outcome got = RunLossless(LosslessData(3, c.width, c.height, stream, entries - 1), 1, piece);
-      EXPECT_EQ(got.result.format, 3);
-      EXPECT_EQ(got.result.width, c.width);
-      EXPECT_EQ(got.result.height, c.height);
-      ExpectPng(got, c.width, c.height, 3, LookUp(c.indices, c.table, 3));
-    }
+    SCOPED_TRACE(c.label);
+    const Outcome got = RunLossless(LosslessData(3, c.width, c.height, stream, entries - 1), 1);
+    EXPECT_EQ(got.result.format, 3);
+    EXPECT_EQ(got.result.width, c.width);
+    EXPECT_EQ(got.result.height, c.height);
+    ExpectPng(got, c.width, c.height, 3, LookUp(c.indices, c.table, 3));
   }
 }
 
@@ -159,11 +156,8 @@ TEST(LosslessPictures, ColourMappedVersion2UnpremultipliesItsTable) {
     indices.push_back(static_cast<std::uint8_t>((i * 5) % entries));
   }
   const Bytes stream = Zlib(Concat({table, PaddedRows(indices, 7, 0xFF)}));
-  for (const std::uint32_t piece : kPieces) {
-    SCOPED_TRACE(piece);
-    ExpectPng(RunLossless(LosslessData(3, 7, 3, stream, entries - 1), 2, piece), 7, 3, 4,
-              LookUp(indices, expected, 4));
-  }
+  ExpectPng(RunLossless(LosslessData(3, 7, 3, stream, entries - 1), 2), 7, 3, 4,
+            LookUp(indices, expected, 4));
 }
 
 TEST(LosslessPictures, Rgb15ExpandsFiveBitsToEight) {
@@ -188,10 +182,8 @@ TEST(LosslessPictures, Rgb15ExpandsFiveBitsToEight) {
     }
     // Padding of all ones, so that reading it as a pixel shows as white.
     const Bytes stream = Zlib(PaddedRows(stored, static_cast<std::size_t>(2 * width), 0xFF));
-    for (const std::uint32_t piece : kPieces) {
-      SCOPED_TRACE("width " + std::to_string(width) + ", pieces of " + std::to_string(piece));
-      ExpectPng(RunLossless(LosslessData(4, width, height, stream), 1, piece), width, height, 3, expected);
-    }
+    SCOPED_TRACE("width " + std::to_string(width));
+    ExpectPng(RunLossless(LosslessData(4, width, height, stream), 1), width, height, 3, expected);
   }
 }
 
@@ -208,10 +200,8 @@ TEST(LosslessPictures, Rgb32Version1SkipsTheReservedByte) {
       expected.insert(expected.end(), {red, green, blue});
     }
     const Bytes stream = Zlib(stored);
-    for (const std::uint32_t piece : kPieces) {
-      SCOPED_TRACE("width " + std::to_string(width) + ", pieces of " + std::to_string(piece));
-      ExpectPng(RunLossless(LosslessData(5, width, height, stream), 1, piece), width, height, 3, expected);
-    }
+    SCOPED_TRACE("width " + std::to_string(width));
+    ExpectPng(RunLossless(LosslessData(5, width, height, stream), 1), width, height, 3, expected);
   }
 }
 
@@ -224,11 +214,8 @@ TEST(LosslessPictures, Argb32Version2Unpremultiplies) {
   }
   const int width = static_cast<int>(std::size(kPremultiplied));
   const Bytes stream = Zlib(Concat({stored, stored}));
-  for (const std::uint32_t piece : kPieces) {
-    SCOPED_TRACE(piece);
-    ExpectPng(RunLossless(LosslessData(5, width, 2, stream), 2, piece), width, 2, 4,
-              Concat({expected, expected}));
-  }
+  ExpectPng(RunLossless(LosslessData(5, width, 2, stream), 2), width, 2, 4,
+            Concat({expected, expected}));
 }
 
 TEST(LosslessPictures, WhatFollowsTheLastRowIsIgnored) {
@@ -273,7 +260,7 @@ TEST(LosslessPictures, AllowedExtremesAreWritten) {
 
 // Nothing must have been written for a picture that is not decoded.
 void ExpectRefused(const Outcome& got, PictureProblem problem) {
-  EXPECT_EQ(got.result.problem, problem) << PictureProblemLine(got.result).CStr();
+  EXPECT_EQ(got.result.problem, problem) << static_cast<int>(got.result.problem);
   EXPECT_TRUE(got.file.empty());
 }
 
@@ -307,8 +294,8 @@ TEST(LosslessPictures, SizesPlayersRefuseAreNotDecoded) {
   } cases[] = {
       {8192, 1, PictureProblem::kTooLarge},      {1, 8192, PictureProblem::kTooLarge},
       {4096, 4096, PictureProblem::kTooLarge},   {8191, 2049, PictureProblem::kTooLarge},
-      {65535, 65535, PictureProblem::kTooLarge}, {0, 5, PictureProblem::kDamagedData},
-      {5, 0, PictureProblem::kDamagedData},      {0, 0, PictureProblem::kDamagedData},
+      {65535, 65535, PictureProblem::kTooLarge}, {0, 5, PictureProblem::kNoPixels},
+      {5, 0, PictureProblem::kNoPixels},         {0, 0, PictureProblem::kNoPixels},
   };
   for (const Case& c : cases) {
     for (const int format : {3, 5}) {
@@ -429,11 +416,11 @@ TEST(LosslessPictures, EveryCutOfATagEndsCleanly) {
     for (std::size_t length = 0; length < c.data.size(); ++length) {
       SCOPED_TRACE(std::string(c.label) + ", first " + std::to_string(length) + " bytes");
       const Outcome got = RunLossless(
-          Bytes(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(length)), c.version, 3);
-      EXPECT_EQ(got.result.problem, PictureProblem::kDataCutShort) << PictureProblemLine(got.result).CStr();
+          Bytes(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(length)), c.version);
+      EXPECT_EQ(got.result.problem, PictureProblem::kDataCutShort) << static_cast<int>(got.result.problem);
     }
     SCOPED_TRACE(c.label);
-    ExpectPng(RunLossless(c.data, c.version, 3), c.width, c.height, c.channels, c.expected);
+    ExpectPng(RunLossless(c.data, c.version), c.width, c.height, c.channels, c.expected);
   }
 }
 
@@ -456,7 +443,7 @@ TEST(LosslessPictures, EveryBitFlipIsCaughtOrHarmless) {
     } else {
       EXPECT_TRUE(got.result.problem == PictureProblem::kDamagedData ||
                   got.result.problem == PictureProblem::kDataCutShort)
-          << PictureProblemLine(got.result).CStr();
+          << static_cast<int>(got.result.problem);
     }
   }
 }
@@ -478,35 +465,12 @@ TEST(LosslessPictures, AFullDiskIsAWriteFailure) {
   BinaryFile output;
   output.OpenWrite("/dev/full");
   ASSERT_EQ(output.Status(), FileOk);
-  const PictureResult result = EncodeLosslessPng(ReaderOver(data, position, 1U << 20), 1, output);
+  MemorySource source(data, position);
+  const PictureResult result = EncodeLosslessPng(source, 1, output);
   EXPECT_EQ(result.problem, PictureProblem::kWriteFailed);
-  EXPECT_STREQ(PictureProblemLine(result).CStr(), "");
   // It stopped at the failure instead of decoding on to the end.
   EXPECT_LT(position, data.size());
   output.Close();
-}
-
-TEST(PictureProblemLines, EachProblemHasItsLine) {
-  struct Case {
-    PictureResult result;
-    const char* line;
-  } cases[] = {
-      {{PictureProblem::kNone, 5, 10, 10}, ""},
-      {{PictureProblem::kWriteFailed, 5, 10, 10}, ""},
-      {{PictureProblem::kDamagedData, 5, 10, 10}, "Damaged picture: its compressed data is damaged."},
-      {{PictureProblem::kDataCutShort, 5, 10, 10}, "Damaged picture: its data ends early."},
-      {{PictureProblem::kIndexPastTable, 3, 10, 10}, "Damaged picture: a colour index past its table."},
-      {{PictureProblem::kUnknownFormat, 7, 0, 0}, "Damaged picture: unknown bitmap format 7."},
-      {{PictureProblem::kUnknownFormat, 255, 1, 1}, "Damaged picture: unknown bitmap format 255."},
-      {{PictureProblem::kAlphaCutShort, 0, 10, 10}, "Damaged picture: its alpha data ends early."},
-      {{PictureProblem::kJpegUndecodable, 0, 0, 0}, "Damaged picture: its JPEG data cannot be decoded."},
-      {{PictureProblem::kTooLarge, 5, 9000, 20}, "Picture too large: 9000 x 20 pixels."},
-      {{PictureProblem::kTooLarge, 3, 4096, 4096}, "Picture too large: 4096 x 4096 pixels."},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    EXPECT_STREQ(PictureProblemLine(c.result).CStr(), c.line);
-  }
 }
 
 }  // namespace

@@ -155,19 +155,27 @@ int EncodeLosslessJob(const std::string& dataPath, const std::string& pngPath, s
                       std::uint32_t height) {
   BinaryFile input;
   input.OpenRead(dataPath.c_str());
-  std::uint8_t header[] = {5, static_cast<std::uint8_t>(width & 0xFF), static_cast<std::uint8_t>(width >> 8),
-                           static_cast<std::uint8_t>(height & 0xFF), static_cast<std::uint8_t>(height >> 8)};
-  std::uint32_t headerLeft = sizeof header;
-  const ReadFunction read = [&](std::uint8_t* buffer, std::uint32_t n) -> std::uint32_t {
-    if (headerLeft > 0) {
-      const std::uint32_t count = std::min(n, headerLeft);
-      std::copy_n(header + sizeof header - headerLeft, count, buffer);
-      headerLeft -= count;
-      return count;
+  // The plain header, then the zlib stream from the file.
+  class LosslessSource : public ByteSource {
+   public:
+    LosslessSource(BinaryFile& stream, std::uint32_t width, std::uint32_t height)
+        : stream_(stream),
+          header_{5, static_cast<std::uint8_t>(width & 0xFF), static_cast<std::uint8_t>(width >> 8),
+                  static_cast<std::uint8_t>(height & 0xFF), static_cast<std::uint8_t>(height >> 8)} {}
+    ReadResult Read(std::uint8_t* buffer, std::size_t n) override {
+      const std::size_t fromHeader = std::min(n, sizeof header_ - given_);
+      std::copy_n(header_ + given_, fromHeader, buffer);
+      given_ += fromHeader;
+      const ReadResult rest = stream_.Read(buffer + fromHeader, n - fromHeader);
+      return ReadResult{fromHeader + rest.count, rest.error};
     }
-    return input.ReadBytes(buffer, n);
-  };
-  return EncodeJob([&](BinaryFile& output) { return EncodeLosslessPng(read, 2, output); }, pngPath);
+
+   private:
+    BinaryFile& stream_;
+    std::uint8_t header_[5];
+    std::size_t given_ = 0;
+  } data(input, width, height);
+  return EncodeJob([&](BinaryFile& output) { return EncodeLosslessPng(data, 2, output); }, pngPath);
 }
 
 int EncodeJpegAlphaJob(const std::string& jpegPath, const std::string& alphaPath,
@@ -176,8 +184,16 @@ int EncodeJpegAlphaJob(const std::string& jpegPath, const std::string& alphaPath
   jpeg.OpenRead(jpegPath.c_str());
   BinaryFile alpha;
   alpha.OpenRead(alphaPath.c_str());
-  const ReadFunction read = [&](std::uint8_t* buffer, std::uint32_t n) { return alpha.ReadBytes(buffer, n); };
-  return EncodeJob([&](BinaryFile& output) { return EncodeJpegAlphaPng(jpeg, read, output); }, pngPath);
+  // The file as a source of its own.
+  class FileBytes : public ByteSource {
+   public:
+    explicit FileBytes(BinaryFile& file) : file_(file) {}
+    ReadResult Read(std::uint8_t* buffer, std::size_t n) override { return file_.Read(buffer, n); }
+
+   private:
+    BinaryFile& file_;
+  } alphaData(alpha);
+  return EncodeJob([&](BinaryFile& output) { return EncodeJpegAlphaPng(jpeg, alphaData, output); }, pngPath);
 }
 
 // 0 when the PNG holds exactly `expected` at every pixel of its size.

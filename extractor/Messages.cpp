@@ -1,0 +1,123 @@
+#include "extractor/Messages.hpp"
+
+#include <iterator>
+
+namespace {
+
+struct Entry {
+  Message message;
+  const char* format;
+};
+
+// In the order of the enumeration, which the lookup checks.
+constexpr Entry kTable[] = {
+    {Message::kBanner, "Zorbel Extractor v%s"},
+    {Message::kCredit, "by the Zorbel Extractor developers, zorbx@example.invalid"},
+    {Message::kUsage, "Use zorbx <zorbel-filename>,"},
+    {Message::kUsageMore, "where <zorbel-filename> is a valid filename."},
+    {Message::kErrorOpening, "Error opening file."},
+    {Message::kNotValid, "File %s is not valid!"},
+    {Message::kFilename, "Filename  : %s"},
+    {Message::kSignature, "Signature : %s"},
+    {Message::kVersion, "Version   : %d.0"},
+    {Message::kFilesize, "Filesize  : %d bytes"},
+    {Message::kArea, "Area      : (%d,%d) - (%d,%d) pixels"},
+    {Message::kFrameRate, "Frames/Sec: %d.0"},
+    {Message::kFrames, "Frames    : %d"},
+    {Message::kItem, "%s -> %s"},
+    {Message::kTables, "Jpeg Tables -> %u bytes"},
+    {Message::kUnexpectedEnd, "Unexpected end of file."},
+    {Message::kErrorReading, "Error reading file."},
+    {Message::kErrorCreating, "Error creating file."},
+    {Message::kErrorWriting, "Error writing file."},
+    {Message::kDamagedData, "Damaged picture: its compressed data is damaged."},
+    {Message::kNoPixels, "Damaged picture: it has no pixels."},
+    {Message::kDataCutShort, "Damaged picture: its data ends early."},
+    {Message::kIndexPastTable, "Damaged picture: a colour index past its table."},
+    {Message::kUnknownFormat, "Damaged picture: unknown bitmap format %d."},
+    {Message::kAlphaCutShort, "Damaged picture: its alpha data ends early."},
+    {Message::kJpegUndecodable, "Damaged picture: its JPEG data cannot be decoded."},
+    {Message::kNoImageData, "Damaged picture: it holds no image data."},
+    {Message::kTooLarge, "Picture too large: %d x %d pixels."},
+    {Message::kNoSystemReason, "failed for a reason that the system did not give"},
+    {Message::kSymbolicLink, "a symbolic link, which is not followed"},
+    {Message::kDamagedCompressedData, "its compressed data is damaged"},
+    {Message::kNotAMovie, "not an SWF movie"},
+    {Message::kCompressed, "%s is compressed; zorbx -z %s reads it"},
+    {Message::kEndsInProperties, "ends inside its LZMA properties"},
+    {Message::kDictionaryTooLarge, "asks for an LZMA dictionary of %u bytes, more than the %u allowed"},
+    {Message::kEndsBeforeEnd, "ends before its End tag"},
+    {Message::kNotWritten, "not written: %s"},
+    {Message::kNoOutputFolder, "cannot make the output folder %s"},
+    {Message::kReportLost, "cannot write the report: %s"},
+    {Message::kUnknownWriteError, "write error"},
+    {Message::kVersionLine, "zorbx (Zorbel Extractor) %s"},
+    {Message::kHelp,
+     "Usage: zorbx [options] <movie>...\n"
+     "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"
+     "to files of their own. A movie's name gets \".swf\" appended unless it ends so.\n"
+     "\n"
+     "Options:\n"
+     "  -z, --compressed       also read compressed movies (CWS with zlib, ZWS with LZMA)\n"
+     "  -a, --all-pictures     write every picture: also DefineBitsJPEG3 and DefineBitsJPEG4\n"
+     "                         with their alpha, and lossless bitmaps as PNG files, each\n"
+     "                         named with the extension of what it holds\n"
+     "  -o, --output-dir DIR   write the pictures into DIR, made if missing, instead of\n"
+     "                         beside each movie\n"
+     "  -h, --help             print this help and end\n"
+     "  -V, --version          print the program's name and version and end\n"
+     "  --                     end the options: every argument after it is a movie\n"
+     "\n"
+     "Exit status: 0 when every movie was read and every picture written, 1 when a movie or\n"
+     "a picture failed, 2 for a wrong command line."},
+};
+
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < std::size(kTable); ++i) {
+    if (static_cast<std::size_t>(kTable[i].message) != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(InOrder(), "the table must follow the enumeration");
+
+}  // namespace
+
+const char* MessageFormat(Message message) { return kTable[static_cast<std::size_t>(message)].format; }
+
+bool ProblemMessage(PictureProblem problem, Message& message) {
+  switch (problem) {
+    case PictureProblem::kDamagedData:
+      message = Message::kDamagedData;
+      return true;
+    case PictureProblem::kNoPixels:
+      message = Message::kNoPixels;
+      return true;
+    case PictureProblem::kDataCutShort:
+      message = Message::kDataCutShort;
+      return true;
+    case PictureProblem::kIndexPastTable:
+      message = Message::kIndexPastTable;
+      return true;
+    case PictureProblem::kUnknownFormat:
+      message = Message::kUnknownFormat;
+      return true;
+    case PictureProblem::kAlphaCutShort:
+      message = Message::kAlphaCutShort;
+      return true;
+    case PictureProblem::kJpegUndecodable:
+      message = Message::kJpegUndecodable;
+      return true;
+    case PictureProblem::kNoImageData:
+      message = Message::kNoImageData;
+      return true;
+    case PictureProblem::kTooLarge:
+      message = Message::kTooLarge;
+      return true;
+    case PictureProblem::kNone:
+    case PictureProblem::kWriteFailed:
+      break;
+  }
+  return false;
+}

@@ -1,0 +1,63 @@
+// Every text that the program writes, in one table: the report's lines, the
+// reasons given on standard error, and the line for each picture problem.
+#ifndef ZORBX_EXTRACTOR_MESSAGES_HPP
+#define ZORBX_EXTRACTOR_MESSAGES_HPP
+
+#include "pictures/Picture.hpp"
+
+enum class Message {
+  // The report, on standard output.
+  kBanner,       // the version
+  kCredit,
+  kUsage,
+  kUsageMore,
+  kErrorOpening,
+  kNotValid,     // the movie's name
+  kFilename,     // the header report, each with its value
+  kSignature,
+  kVersion,
+  kFilesize,
+  kArea,
+  kFrameRate,
+  kFrames,
+  kItem,         // a tag's label and the file it gives
+  kTables,       // the JPEGTables tag's length
+  kUnexpectedEnd,
+  kErrorReading,
+  kErrorCreating,
+  kErrorWriting,
+  kDamagedData,  // the picture problems
+  kNoPixels,
+  kDataCutShort,
+  kIndexPastTable,
+  kUnknownFormat,  // the format number
+  kAlphaCutShort,
+  kJpegUndecodable,
+  kNoImageData,
+  kTooLarge,  // width and height
+  // Reasons on standard error.
+  kNoSystemReason,
+  kSymbolicLink,
+  kDamagedCompressedData,
+  kNotAMovie,
+  kCompressed,  // the name twice
+  kEndsInProperties,
+  kDictionaryTooLarge,  // the dictionary's size and the largest allowed
+  kEndsBeforeEnd,
+  kNotWritten,  // the problem's line
+  kNoOutputFolder,  // the folder
+  kReportLost,  // the reason
+  kUnknownWriteError,
+  kVersionLine,  // --version: the version
+  kHelp,         // --help: the whole text, on several lines
+};
+
+// The printf format of `message`; its arguments are those named above.
+// MessageFormat(Message::kItem) == "%s -> %s"
+const char* MessageFormat(Message message);
+
+// The line printed after a picture's own line for `problem`; none (false)
+// for kNone and kWriteFailed, whose failures are reported as files are.
+bool ProblemMessage(PictureProblem problem, Message& message);
+
+#endif  // ZORBX_EXTRACTOR_MESSAGES_HPP

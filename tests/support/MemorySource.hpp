@@ -1,0 +1,44 @@
+// A ByteSource over bytes in memory, for the tests of what reads sources.
+#ifndef ZORBX_TESTS_SUPPORT_MEMORYSOURCE_HPP
+#define ZORBX_TESTS_SUPPORT_MEMORYSOURCE_HPP
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <limits>
+
+#include "binfile/ByteSource.hpp"
+#include "tests/support/SwfBuilder.hpp"
+
+namespace swftest {
+
+// Gives `data` from its start; `position` follows what it gave. With
+// `failAt`, every read past that many bytes fails with `error`, as a disk
+// or a pipe may.
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(const Bytes& data, std::size_t& position,
+               std::size_t failAt = std::numeric_limits<std::size_t>::max(), int error = EIO)
+      : data_(data), position_(position), failAt_(failAt), error_(error) {
+    position_ = 0;
+  }
+
+  ReadResult Read(std::uint8_t* buffer, std::size_t n) override {
+    const std::size_t end = std::min(data_.size(), failAt_);
+    const std::size_t count = std::min(n, end - std::min(position_, end));
+    std::copy_n(data_.begin() + static_cast<std::ptrdiff_t>(position_), count, buffer);
+    position_ += count;
+    const bool failed = count < n && position_ >= failAt_;
+    return ReadResult{count, failed ? error_ : 0};
+  }
+
+ private:
+  const Bytes& data_;
+  std::size_t& position_;
+  std::size_t failAt_;
+  int error_;
+};
+
+}  // namespace swftest
+
+#endif  // ZORBX_TESTS_SUPPORT_MEMORYSOURCE_HPP
