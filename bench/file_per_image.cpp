@@ -59,7 +59,8 @@ int main(int argc, char* argv[]) {
     const std::size_t n = i + 1 < count ? piece : piece + size % count;
     const std::string name = std::string(argv[3]) + "/" + std::to_string(i);
     const int out = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0 || !ReadFully(in, buffer.data(), n) || !WriteFully(out, buffer.data(), n) || close(out) != 0) {
+    if (out < 0 || !ReadFully(in, buffer.data(), n) || !WriteFully(out, buffer.data(), n) ||
+        close(out) != 0) {
       std::perror("file_per_image");
       return 1;
     }

@@ -51,18 +51,18 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t less) {
 std::vector<Image> MakeImages(const Shape& shape, Bytes& tables) {
   std::vector<Image> images;
   for (int i = 0; i < shape.pictures; ++i) {
-    const auto bits = swftest::EncodeJpeg(swftest::TestPicture(shape.width, shape.height, 2 * i + 1),
-                                          shape.bitsQuality);
+    const auto bits =
+        swftest::EncodeJpeg(swftest::TestPicture(shape.width, shape.height, 2 * i + 1), shape.bitsQuality);
     if (i == 0) {
       tables = bits.tables;
     } else if (bits.tables != tables) {
       throw std::runtime_error("DefineBits pictures do not share their tables");
     }
-    const auto two = swftest::EncodeJpeg(swftest::TestPicture(shape.width, shape.height, 2 * i + 2),
-                                         shape.jpeg2Quality);
+    const auto two =
+        swftest::EncodeJpeg(swftest::TestPicture(shape.width, shape.height, 2 * i + 2), shape.jpeg2Quality);
     // The image's start-of-image marker goes, the tables' end-of-image marker too.
-    images.push_back({swftest::kDefineBits, bits.image,
-                      swftest::Concat({Slice(tables, 0, 2), Slice(bits.image, 2, 0)})});
+    images.push_back(
+        {swftest::kDefineBits, bits.image, swftest::Concat({Slice(tables, 0, 2), Slice(bits.image, 2, 0)})});
     images.push_back({swftest::kDefineBitsJpeg2, swftest::Concat({two.tables, two.image}),
                       swftest::Concat({Slice(two.tables, 0, 2), Slice(two.image, 2, 0)})});
   }
