@@ -90,6 +90,7 @@ void BinaryFile::Open(const String& name, const char* mode) {
 }
 
 void BinaryFile::Reset() {
+  wrote_ = false;
   readFailed_ = false;
   writeFailed_ = false;
   pendingFailure_ = 0;
@@ -131,6 +132,30 @@ void BinaryFile::OpenWriteNoFollow(const String& name) {
 }
 
 void BinaryFile::OpenAppend(const String& name) { Open(name, "ab+"); }
+
+void BinaryFile::OpenNew(const String& name) {
+  if (source_ != nullptr) {
+    status_ = FileAlreadyOpen;
+    return;
+  }
+  errno = 0;
+  const int fd = open(name.CStr(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  std::FILE* handle = fd >= 0 ? fdopen(fd, "wb+") : nullptr;
+  if (handle == nullptr && fd >= 0) {
+    close(fd);
+    unlink(name.CStr());
+  }
+  Adopt(handle);
+}
+
+void BinaryFile::OpenAnonymous() {
+  if (source_ != nullptr) {
+    status_ = FileAlreadyOpen;
+    return;
+  }
+  errno = 0;
+  Adopt(std::tmpfile());
+}
 
 void BinaryFile::OpenStandardInput() {
   if (source_ != nullptr) {
@@ -190,10 +215,22 @@ void BinaryFile::ReadThrough(const Layer& layer) {
   status_ = FileOk;
 }
 
+void BinaryFile::Flush() {
+  errno = 0;
+  if (handle_ == nullptr || std::fflush(handle_) != 0) {
+    NoteWriteFailure();
+    return;
+  }
+  status_ = FileOk;
+}
+
 void BinaryFile::Close() {
   if (source_ == nullptr) {
     status_ = FileOpenError;
     return;
+  }
+  if (handle_ != nullptr && wrote_ && std::ferror(handle_) != 0) {
+    writeFailed_ = true;
   }
   layers_.clear();
   source_ = nullptr;
@@ -265,6 +302,7 @@ void BinaryFile::StartWriting() {
     DropReadAhead();  // stdio wants a seek between a read and a write
   }
   direction_ = Direction::kWriting;
+  wrote_ = true;
 }
 
 void BinaryFile::NoteWriteFailure() {

@@ -56,6 +56,10 @@ class BinaryFile {
   void OpenWriteNoFollow(const String& name);
   // Created when missing, contents kept; bytes written go to the end.
   void OpenAppend(const String& name);
+  // A new file, read and write: FileOpenError when anything stands at `name`.
+  void OpenNew(const String& name);
+  // A file of no name, read and write, gone once closed.
+  void OpenAnonymous();
   // Standard input, through a descriptor of the object's own, so that
   // closing the object leaves standard input open.
   void OpenStandardInput();
@@ -75,8 +79,11 @@ class BinaryFile {
   using Layer = std::function<std::unique_ptr<ByteSource>(ByteSource& rest)>;
   void ReadThrough(const Layer& layer);
 
+  // Writes out what is buffered: FileWriteError when that fails.
+  void Flush();
   // Closed afterwards in every case: FileCloseError when the close failed,
-  // FileOpenError when nothing was open.
+  // FileOpenError when nothing was open. A write that failed unseen, in a
+  // flush that a move made, shows in WriteFailed() then.
   void Close();
   FileStatus Status() const { return status_; }
   // Whether a read since the open failed for another reason than the end of
@@ -194,6 +201,7 @@ class BinaryFile {
   std::uint8_t bitBuffer_ = 0;
   bool readFailed_ = false;
   bool writeFailed_ = false;
+  bool wrote_ = false;  // whether anything was written since the open
   int systemError_ = 0;
 };
 

@@ -2,23 +2,33 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstdlib>
+
+#include "extractor/Messages.hpp"
 #include "strlib/TextFunctions.hpp"
 
 namespace {
 
+// Long options with no short form.
+constexpr int kJsonOption = 256;
+
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},       {"all-pictures", no_argument, nullptr, 'a'},
-    {"output-dir", required_argument, nullptr, 'o'}, {"help", no_argument, nullptr, 'h'},
+    {"output-dir", required_argument, nullptr, 'o'}, {"no-clobber", no_argument, nullptr, 'n'},
+    {"list", no_argument, nullptr, 'l'},             {"jobs", required_argument, nullptr, 'j'},
+    {"json", no_argument, nullptr, kJsonOption},     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0},
 };
 
 // The leading ':' makes a missing argument ':' rather than '?'.
-constexpr const char kShortOptions[] = ":zao:hV";
+constexpr const char kShortOptions[] = ":zao:nlj:hV";
 
-CommandLine WrongCommandLine(const String& problem) {
+template <typename... Args>
+CommandLine WrongCommandLine(Message message, const Args&... args) {
   CommandLine line;
   line.request = Request::kWrongCommandLine;
-  line.problem = problem;
+  line.problem = Format(MessageFormat(message), args...);
   return line;
 }
 
@@ -30,6 +40,21 @@ String Written(int shortOption, const String& argument) {
     return equals > 0 ? Left(argument, equals - 1) : argument;
   }
   return Format("-%c", shortOption);
+}
+
+// A whole decimal number from 0 to kMostJobs; false for anything else.
+bool ParseJobs(const char* text, int& jobs) {
+  if (*text < '0' || *text > '9') {
+    return false;
+  }
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (errno != 0 || *end != '\0' || value > kMostJobs) {
+    return false;
+  }
+  jobs = static_cast<int>(value);
+  return true;
 }
 
 }  // namespace
@@ -59,6 +84,22 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
       case 'o':
         line.options.outputFolder = String(optarg);
         break;
+      case 'n':
+        line.options.noClobber = true;
+        break;
+      case 'l':
+        line.options.list = true;
+        break;
+      case 'j':
+        if (!ParseJobs(optarg, line.options.jobs)) {
+          // The option is the word before the value, or the value's own word.
+          const String word = String(optarg) == lastWord() ? String(arguments[static_cast<std::size_t>(optind - 2)]) : lastWord();
+          return WrongCommandLine(Message::kBadJobs, Written('j', word), kMostJobs, String(optarg));
+        }
+        break;
+      case kJsonOption:
+        line.options.json = true;
+        break;
       case 'h':
         line.request = Request::kHelp;
         break;
@@ -66,13 +107,14 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         line.request = line.request == Request::kHelp ? Request::kHelp : Request::kVersion;
         break;
       case ':':
-        return WrongCommandLine("option '" + Written(optopt, lastWord()) + "' needs a folder");
+        return WrongCommandLine(optopt == 'j' ? Message::kNeedsJobs : Message::kNeedsFolder,
+                                Written(optopt, lastWord()));
       default:
         // A known long option given a value that it does not take still names itself in optopt.
         if (optopt != 0 && Left(lastWord(), 2) == "--") {
-          return WrongCommandLine("option '" + Written(optopt, lastWord()) + "' takes no value");
+          return WrongCommandLine(Message::kTakesNoValue, Written(optopt, lastWord()));
         }
-        return WrongCommandLine("unknown option '" + Written(optopt, lastWord()) + "'");
+        return WrongCommandLine(Message::kUnknownOption, Written(optopt, lastWord()));
     }
   }
   for (int i = optind; i < argc; ++i) {

@@ -6,10 +6,17 @@
 
 #include "strlib/String.hpp"
 
+// The most movies read at once that -j takes.
+constexpr int kMostJobs = 1024;
+
 struct Options {
   bool compressed = false;   // also CWS and ZWS movies
   bool allPictures = false;  // every picture tag, lossless ones and alpha as PNG
   String outputFolder;       // empty: each movie's pictures beside it
+  bool noClobber = false;    // never replace a file
+  bool list = false;         // write nothing
+  bool json = false;         // the report as JSON lines
+  int jobs = 1;              // movies read at once; 0 for one per core
   std::vector<String> movies;
 };
 

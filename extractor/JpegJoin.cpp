@@ -97,8 +97,8 @@ void JpegTables::Replace(TagData& tag) {
   bytes_.shrink_to_fit();
 }
 
-ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name) {
-  return WriteImageFile(name, [&](BinaryFile& output) {
+ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name, const OutputPlan& plan) {
+  return WriteImageFile(name, plan, [&](BinaryFile& output) {
     data.Skip(2);  // the image's start-of-image marker: the tables bring their own
     const std::vector<std::uint8_t>& kept = tables.Bytes();
     output.WriteBytes(kept.data(), static_cast<std::uint32_t>(kept.size()));
@@ -106,8 +106,9 @@ ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const Strin
   });
 }
 
-ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name, BinaryFile* readBack) {
-  return WriteImageFile(name, [&](BinaryFile& output) { JoinJpegStreams(data, output); }, readBack);
+ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name, const OutputPlan& plan, BinaryFile* readBack) {
+  return WriteImageFile(
+      name, plan, [&](BinaryFile& output) { JoinJpegStreams(data, output); }, readBack);
 }
 
 void JoinJpegStreams(TagData& data, BinaryFile& output) {

@@ -28,12 +28,13 @@ class JpegTables {
 
 // A DefineBits image: the tables, then `data` (the tag after its character
 // id) less its start-of-image marker.
-ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name);
+ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name, const OutputPlan& plan);
 
 // A DefineBitsJPEG2 image: `data` (the tag after its character id) joined by
 // JoinJpegStreams. With `readBack`, that is opened on the file once written,
 // for reading it from its first byte.
-ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name, BinaryFile* readBack = nullptr);
+ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name, const OutputPlan& plan,
+                                 BinaryFile* readBack = nullptr);
 
 // Writes the tables stream without its end-of-image marker, then the image
 // stream without its start-of-image marker. Data that is not a tables stream

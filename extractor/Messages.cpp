@@ -48,14 +48,24 @@ constexpr Entry kTable[] = {
     {Message::kDictionaryTooLarge, "asks for an LZMA dictionary of %u bytes, more than the %u allowed"},
     {Message::kEndsBeforeEnd, "ends before its End tag"},
     {Message::kNotWritten, "not written: %s"},
+    {Message::kNotRegularFile, "not a regular file, which is not replaced"},
+    {Message::kReplacedOne, "%s: 1 picture replaced a file written earlier in this run (-n keeps every picture)"},
+    {Message::kReplacedMany,
+     "%s: %d pictures replaced files written earlier in this run (-n keeps every picture)"},
     {Message::kNoOutputFolder, "cannot make the output folder %s"},
     {Message::kReportLost, "cannot write the report: %s"},
     {Message::kUnknownWriteError, "write error"},
     {Message::kVersionLine, "zorbx (Zorbel Extractor) %s"},
+    {Message::kUnknownOption, "unknown option '%s'"},
+    {Message::kTakesNoValue, "option '%s' takes no value"},
+    {Message::kNeedsFolder, "option '%s' needs a folder"},
+    {Message::kNeedsJobs, "option '%s' needs a number of jobs"},
+    {Message::kBadJobs, "option '%s' takes a number of jobs from 0 to %d, not '%s'"},
     {Message::kHelp,
      "Usage: zorbx [options] <movie>...\n"
      "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"
-     "to files of their own. A movie's name gets \".swf\" appended unless it ends so.\n"
+     "to files of their own. A movie's name gets \".swf\" appended unless it ends so, or\n"
+     "unless only the name as given is a file; \"-\" reads a movie from standard input.\n"
      "\n"
      "Options:\n"
      "  -z, --compressed       also read compressed movies (CWS with zlib, ZWS with LZMA)\n"
@@ -64,6 +74,11 @@ constexpr Entry kTable[] = {
      "                         named with the extension of what it holds\n"
      "  -o, --output-dir DIR   write the pictures into DIR, made if missing, instead of\n"
      "                         beside each movie\n"
+     "  -n, --no-clobber       never replace a file: a name already taken gets _2, _3, ...\n"
+     "  -l, --list             read and check everything, write nothing: the report alone\n"
+     "  -j, --jobs=N           read up to N movies at once (0: one per core); the output is\n"
+     "                         that of one at a time\n"
+     "      --json             report each movie as one line of JSON instead of text\n"
      "  -h, --help             print this help and end\n"
      "  -V, --version          print the program's name and version and end\n"
      "  --                     end the options: every argument after it is a movie\n"

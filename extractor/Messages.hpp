@@ -45,10 +45,18 @@ enum class Message {
   kDictionaryTooLarge,  // the dictionary's size and the largest allowed
   kEndsBeforeEnd,
   kNotWritten,  // the problem's line
+  kNotRegularFile,
+  kReplacedOne,   // the movie
+  kReplacedMany,  // the movie and how many
   kNoOutputFolder,  // the folder
   kReportLost,  // the reason
   kUnknownWriteError,
   kVersionLine,  // --version: the version
+  kUnknownOption,  // the option as written
+  kTakesNoValue,
+  kNeedsFolder,
+  kNeedsJobs,
+  kBadJobs,  // the option, the largest number and what was given
   kHelp,         // --help: the whole text, on several lines
 };
 

@@ -1,5 +1,7 @@
 #include "extractor/Movie.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <limits>
@@ -8,6 +10,7 @@
 #include "binfile/BinaryFile.hpp"
 #include "decompress/LzmaSource.hpp"
 #include "decompress/ZlibSource.hpp"
+#include "extractor/Report.hpp"
 #include "extractor/TagWalk.hpp"
 
 namespace {
@@ -90,30 +93,31 @@ Body OpenBody(BinaryFile& input, Compression compression, std::uint32_t fileLeng
 // of the file.
 void ReadFrameFields(BinaryFile& input, MovieHeader& header) {
   input.ReadRect(header.xmin, header.ymin, header.xmax, header.ymax);
-  input.ReadByte();  // the frame rate's fraction
+  header.frameRateFraction = input.ReadByte();
   header.frameRate = input.ReadByte();
   header.frames = input.ReadWord();
   header.framesRead = true;
 }
 
-// False, with the reason reported, when the body could not be opened; a
+// False, with the reason in `record`, when the body could not be opened; a
 // movie cut short in its LZMA properties is cut short as any other.
-bool ReportBody(const Body& body, const String& name, const Report& report, bool& cutShort) {
-  cutShort = body.outcome == Body::kCutShort;
+bool BodyOpened(const Body& body, MovieRecord& record) {
+  if (body.outcome == Body::kOpened) {
+    return true;
+  }
+  record.hasEndLine = true;
+  record.failed = body.outcome != Body::kCutShort;
+  record.status = record.failed ? MovieStatus::kReadError : MovieStatus::kCut;
+  record.endLine = record.failed ? Message::kErrorReading : Message::kUnexpectedEnd;
   switch (body.outcome) {
-    case Body::kOpened:
-      return true;
     case Body::kCutShort:
-      report.Line(Message::kUnexpectedEnd);
-      report.Diagnose(name, Message::kEndsInProperties);
-      return false;
+      record.reason = MessageFormat(Message::kEndsInProperties);
+      break;
     case Body::kDictionaryTooLarge:
-      report.Line(Message::kErrorReading);
-      report.Diagnose(name, Message::kDictionaryTooLarge, body.dictionary, kLargestDictionary);
-      return false;
-    case Body::kFailed:
-      report.Failure(Message::kErrorReading, name, body.systemError);
-      return false;
+      record.reason = Format(MessageFormat(Message::kDictionaryTooLarge), body.dictionary, kLargestDictionary);
+      break;
+    default:
+      record.reason = SystemReason(body.systemError);
   }
   return false;
 }
@@ -129,60 +133,85 @@ bool DecodesToItsEnd(BinaryFile& input) {
 
 }  // namespace
 
-String ImageBaseName(const String& movieName, const String& outputFolder) {
-  const String base = Left(movieName, movieName.Length() - 4);
-  if (outputFolder.Length() == 0) {
-    return base;
+MovieName NameMovie(const String& argument) {
+  if (argument == "-") {
+    return MovieName{"-", "stdin", true};
   }
-  const char* text = base.CStr();
+  const String completed = BinaryFile::ForceExtension(argument, "swf");
+  struct stat info {};
+  if (completed != argument && stat(completed.CStr(), &info) != 0 && stat(argument.CStr(), &info) == 0 &&
+      !S_ISDIR(info.st_mode)) {
+    return MovieName{argument, argument, false};
+  }
+  return MovieName{completed, Left(completed, completed.Length() - 4), false};
+}
+
+String ImageBaseName(const String& baseName, const String& outputFolder) {
+  if (outputFolder.Length() == 0) {
+    return baseName;
+  }
+  const char* text = baseName.CStr();
   int folderLength = 0;  // up to and with the last '/'
-  for (int i = 0; i < base.Length(); ++i) {
+  for (int i = 0; i < baseName.Length(); ++i) {
     if (text[i] == '/') {
       folderLength = i + 1;
     }
   }
-  const String file = MidFrom(base, folderLength + 1);
+  const String file = MidFrom(baseName, folderLength + 1);
   return Right(outputFolder, 1) == "/" ? outputFolder + file : outputFolder + "/" + file;
 }
 
-bool ExtractMovie(const String& argument, const Options& options, const Report& report) {
-  const String name = BinaryFile::ForceExtension(argument, "swf");
+MovieRecord ExtractMovie(const String& argument, const Options& options) {
+  const MovieName movie = NameMovie(argument);
+  MovieRecord record;
+  record.name = movie.name;
   BinaryFile input;
-  input.OpenRead(name);
-  if (input.Status() != FileOk) {
-    report.Failure(Message::kErrorOpening, name, input.SystemError());
-    return false;
+  if (movie.standardInput) {
+    input.OpenStandardInput();
+  } else {
+    input.OpenRead(movie.name);
   }
-  MovieHeader header;
+  if (input.Status() != FileOk) {
+    record.status = MovieStatus::kCannotOpen;
+    record.reason = SystemReason(input.SystemError());
+    record.failed = true;
+    return record;
+  }
+  MovieHeader& header = record.header;
   header.signature = input.ReadChars(3);
   const Compression compression = CompressionOf(header.signature);
   if (compression != Compression::kNone && (compression == Compression::kUnknown || !options.compressed)) {
-    report.Line(Message::kNotValid, name);
+    record.status = MovieStatus::kNotValid;
+    record.failed = true;
     if (input.ReadFailed()) {
-      report.DiagnoseSystemError(name, input.SystemError());
+      record.reason = SystemReason(input.SystemError());
     } else if (compression == Compression::kUnknown) {
-      report.Diagnose(name, Message::kNotAMovie);
+      record.reason = MessageFormat(Message::kNotAMovie);
     } else {
-      report.Note(Format(MessageFormat(Message::kCompressed), name, name));
+      record.reason = Format(MessageFormat(Message::kCompressed), movie.name, movie.name);
+      record.reasonIsNote = true;
     }
-    return false;
+    return record;
   }
+  record.headerRead = true;
   header.version = input.ReadByte();
   header.fileLength = input.ReadDWord();
   const Body body = OpenBody(input, compression, header.fileLength);
-  if (body.outcome == Body::kOpened) {
-    ReadFrameFields(input, header);
+  if (!BodyOpened(body, record)) {
+    return record;
   }
-  report.Header(name, header);
-  bool cutShort = false;
-  if (!ReportBody(body, name, report, cutShort)) {
-    return cutShort;
-  }
-  const bool walked =
-      WalkTags(input, name, ImageBaseName(name, options.outputFolder), options.allPictures, report);
+  ReadFrameFields(input, header);
+  WalkSettings settings;
+  settings.baseName = ImageBaseName(movie.baseName, options.outputFolder);
+  settings.allPictures = options.allPictures;
+  settings.plan = OutputPlan{options.list, options.noClobber};
+  const bool walked = WalkTags(input, settings, record);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {
-    report.Failure(Message::kErrorReading, name, input.SystemError());
-    return false;
+    record.status = MovieStatus::kReadError;
+    record.hasEndLine = true;
+    record.endLine = Message::kErrorReading;
+    record.reason = SystemReason(input.SystemError());
+    record.failed = true;
   }
-  return walked;
+  return record;
 }

@@ -1,21 +1,35 @@
-// One movie from its name to the end of its tag walk: opening, the
-// signature, the header report, and for a compressed movie the decoding
-// stream that the walk then reads through without knowing of it.
+// One movie from its name to the end of its tag walk: which file it is,
+// opening it, the signature, the header, and for a compressed movie the
+// decoder that the walk then reads through without knowing of it.
 #ifndef ZORBX_EXTRACTOR_MOVIE_HPP
 #define ZORBX_EXTRACTOR_MOVIE_HPP
 
 #include "extractor/CommandLine.hpp"
-#include "extractor/Report.hpp"
+#include "extractor/MovieRecord.hpp"
 #include "strlib/String.hpp"
 
-// `argument` is the movie's name as given, completed with ".swf" when it
-// does not end so. False when the movie could not be opened or read, is not
-// a movie that `options` let the program read, or a picture file could not
-// be created or written.
-bool ExtractMovie(const String& argument, const Options& options, const Report& report);
+// Which file a movie's argument names, and what its pictures are called.
+struct MovieName {
+  String name;      // as the report gives it; "-" for standard input
+  String baseName;  // what its pictures' names begin with, before -o
+  bool standardInput = false;
+};
 
-// ImageBaseName("dir/movie.swf", "") == "dir/movie"
-// ImageBaseName("dir/movie.swf", "out") == "out/movie", as with "out/"
-String ImageBaseName(const String& movieName, const String& outputFolder);
+// "-" is standard input, its pictures named as a movie called "stdin"'s. A
+// name gets ".swf" unless it ends so, or unless only the name as given is
+// a file: then it is read as given, and its pictures are named after all
+// of it.
+// NameMovie("dir/movie") == {"dir/movie.swf", "dir/movie"} when there is such a file
+// NameMovie("8f3a9c0d") == {"8f3a9c0d", "8f3a9c0d"} when "8f3a9c0d.swf" does not exist
+MovieName NameMovie(const String& argument);
+
+// `baseName` with its folder replaced by `outputFolder`, when one is given.
+// ImageBaseName("dir/movie", "") == "dir/movie"
+// ImageBaseName("dir/movie", "out") == "out/movie", as with "out/"
+String ImageBaseName(const String& baseName, const String& outputFolder);
+
+// Reads the movie that `argument` names as `options` say, writes its
+// pictures under their temporary names and gives the record of all that.
+MovieRecord ExtractMovie(const String& argument, const Options& options);
 
 #endif  // ZORBX_EXTRACTOR_MOVIE_HPP

@@ -23,15 +23,17 @@ const char* PictureExtension(TagData& data) {
   return StartsWith(head, n, kGif, sizeof kGif) ? "gif" : "jpg";
 }
 
-ImageResult WriteJpegAlphaPng(BinaryFile& jpeg, TagData& alpha, const String& name, PictureResult& picture) {
-  return WriteWholeImageFile(name, [&](BinaryFile& output) {
+ImageResult WriteJpegAlphaPng(BinaryFile& jpeg, TagData& alpha, const String& name, const OutputPlan& plan,
+                              PictureResult& picture) {
+  return WriteWholeImageFile(name, plan, [&](BinaryFile& output) {
     picture = EncodeJpegAlphaPng(jpeg, alpha, output);
     return picture.problem == PictureProblem::kNone;
   });
 }
 
-ImageResult WriteLosslessPng(TagData& data, int version, const String& name, PictureResult& picture) {
-  return WriteWholeImageFile(name, [&](BinaryFile& output) {
+ImageResult WriteLosslessPng(TagData& data, int version, const String& name, const OutputPlan& plan,
+                             PictureResult& picture) {
+  return WriteWholeImageFile(name, plan, [&](BinaryFile& output) {
     picture = EncodeLosslessPng(data, version, output);
     return picture.problem == PictureProblem::kNone;
   });

@@ -16,10 +16,12 @@ const char* PictureExtension(TagData& data);
 // The RGBA PNG `name` of the JPEG file just written, which `jpeg` reads
 // from its first byte (closed when it is not open), and the alpha data that
 // is the rest of its tag.
-ImageResult WriteJpegAlphaPng(BinaryFile& jpeg, TagData& alpha, const String& name, PictureResult& picture);
+ImageResult WriteJpegAlphaPng(BinaryFile& jpeg, TagData& alpha, const String& name, const OutputPlan& plan,
+                              PictureResult& picture);
 
 // The PNG `name` of a DefineBitsLossless (version 1) or DefineBitsLossless2
 // (version 2) tag, `data` standing after its character id.
-ImageResult WriteLosslessPng(TagData& data, int version, const String& name, PictureResult& picture);
+ImageResult WriteLosslessPng(TagData& data, int version, const String& name, const OutputPlan& plan,
+                             PictureResult& picture);
 
 #endif  // ZORBX_EXTRACTOR_PICTURETAGS_HPP

@@ -1,76 +1,260 @@
 #include "extractor/Report.hpp"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
-#include "extractor/Version.hpp"
+#include "extractor/OutputFiles.hpp"
 
-void Report::Write(std::FILE* to, const String& line) { std::fprintf(to, "%s\n", line.CStr()); }
+namespace {
 
-void Report::Help(bool onError) const { Write(onError ? err_ : out_, MessageFormat(Message::kHelp)); }
+std::string Text(const String& text) { return text.CStr(); }
 
-void Report::Banner() const {
-  Line(Message::kBanner, ZORBX_VERSION);
-  Line(Message::kCredit);
-  EmptyLine();
-}
-
-void Report::Header(const String& name, const MovieHeader& header) const {
-  Line(Message::kFilename, name);
-  Line(Message::kSignature, header.signature);
-  Line(Message::kVersion, header.version);
-  Line(Message::kFilesize, static_cast<std::int32_t>(header.fileLength));
-  if (!header.framesRead) {
-    return;
+// The line that follows an item's own.
+std::string ProblemLine(const Item& item) {
+  if (item.problem == Message::kUnknownFormat) {
+    return Format(MessageFormat(item.problem), item.picture.format).CStr();
   }
-  // Twips to pixels, truncated toward zero as the division does.
-  Line(Message::kArea, header.xmin / 20, header.ymin / 20, header.xmax / 20, header.ymax / 20);
-  Line(Message::kFrameRate, header.frameRate);
-  Line(Message::kFrames, header.frames);
-  EmptyLine();
-}
-
-void Report::Problem(const PictureResult& picture, const String& file) const {
-  Message message = Message::kDamagedData;
-  if (!ProblemMessage(picture.problem, message)) {
-    return;
+  if (item.problem == Message::kTooLarge) {
+    return Format(MessageFormat(item.problem), item.picture.width, item.picture.height).CStr();
   }
-  const String line = picture.problem == PictureProblem::kUnknownFormat
-                          ? Format(MessageFormat(message), picture.format)
-                          : Format(MessageFormat(message), picture.width, picture.height);
-  Write(out_, line);
-  Diagnose(file, Message::kNotWritten, line);
+  return MessageFormat(item.problem);
 }
 
-void Report::DiagnoseSystemError(const String& subject, int systemError) const {
+bool IsPictureProblem(const Item& item) {
+  return item.hasProblem && item.problem != Message::kErrorCreating && item.problem != Message::kErrorWriting;
+}
+
+// Each byte that does not belong to a well-formed UTF-8 sequence becomes U+FFFD.
+std::string ValidUtf8(const std::string& text) {
+  std::string valid;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;  // the range of the second byte, which rules out overlong forms and surrogates
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    bool whole = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+    }
+    if (whole) {
+      valid.append(text, i, length);
+      i += length;
+    } else {
+      valid += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return valid;
+}
+
+const char* StatusName(MovieStatus status) {
+  switch (status) {
+    case MovieStatus::kOk:
+      return "ok";
+    case MovieStatus::kCut:
+      return "cut";
+    case MovieStatus::kReadError:
+      return "read error";
+    case MovieStatus::kNotValid:
+      return "not valid";
+    case MovieStatus::kCannotOpen:
+      return "cannot open";
+  }
+  return "";
+}
+
+const char* ItemStatusName(ItemStatus status) {
+  switch (status) {
+    case ItemStatus::kWritten:
+      return "written";
+    case ItemStatus::kListed:
+      return "listed";
+    case ItemStatus::kReported:
+      return "reported";
+    case ItemStatus::kDamaged:
+      return "damaged";
+    case ItemStatus::kTooLarge:
+      return "too large";
+    case ItemStatus::kError:
+      return "error";
+    case ItemStatus::kTables:
+      return "written";
+  }
+  return "";
+}
+
+}  // namespace
+
+String SystemReason(int systemError) {
   switch (systemError) {
     case 0:
-      Diagnose(subject, Message::kNoSystemReason);
-      break;
+      return MessageFormat(Message::kNoSystemReason);
     case ELOOP:  // what opening with O_NOFOLLOW gives for a link
-      Diagnose(subject, Message::kSymbolicLink);
-      break;
+      return MessageFormat(Message::kSymbolicLink);
     case EBADMSG:  // what the decoders give for damaged data
-      Diagnose(subject, Message::kDamagedCompressedData);
-      break;
-    default:
-      Note(subject + ": " + std::strerror(systemError));
+      return MessageFormat(Message::kDamagedCompressedData);
+    case kNotRegularFile:
+      return MessageFormat(Message::kNotRegularFile);
+    default: {
+      char buffer[256];
+      // The GNU strerror_r, which gives its text rather than filling the buffer.
+      return strerror_r(systemError, buffer, sizeof buffer);
+    }
   }
 }
 
-void Report::Failure(Message line, const String& subject, int systemError) const {
-  Line(line);
-  DiagnoseSystemError(subject, systemError);
+std::string TextReport(const MovieRecord& record) {
+  std::string text;
+  if (record.status == MovieStatus::kCannotOpen) {
+    return TextLine(Message::kErrorOpening);
+  }
+  if (record.status == MovieStatus::kNotValid) {
+    return TextLine(Message::kNotValid, record.name);
+  }
+  const MovieHeader& header = record.header;
+  text += TextLine(Message::kFilename, record.name);
+  text += TextLine(Message::kSignature, header.signature);
+  text += TextLine(Message::kVersion, header.version);
+  text += TextLine(Message::kFilesize, static_cast<std::int32_t>(header.fileLength));
+  if (header.framesRead) {
+    // Twips to pixels, truncated toward zero as the division does.
+    text += TextLine(Message::kArea, header.xmin / 20, header.ymin / 20, header.xmax / 20, header.ymax / 20);
+    text += TextLine(Message::kFrameRate, header.frameRate);
+    text += TextLine(Message::kFrames, header.frames);
+    text += "\n";
+  }
+  for (const Item& item : record.items) {
+    if (item.status == ItemStatus::kTables) {
+      text += TextLine(Message::kTables, static_cast<std::uint32_t>(item.bytes));
+    } else {
+      text += TextLine(Message::kItem, item.label, item.file);
+    }
+    if (item.hasProblem) {
+      text += ProblemLine(item) + "\n";
+    }
+  }
+  if (record.hasEndLine) {
+    text += TextLine(record.endLine);
+  }
+  return text;
 }
 
-bool Report::Finish() const {
+std::string JsonReport(const MovieRecord& record) {
+  using nlohmann::json;
+  json movie = json::object();
+  movie["movie"] = ValidUtf8(Text(record.name));
+  movie["status"] = StatusName(record.status);
+  movie["reason"] = record.reason.Length() > 0 && !record.reasonIsNote ? json(ValidUtf8(Text(record.reason)))
+                                                                        : json(nullptr);
+  if (record.headerRead) {
+    const MovieHeader& header = record.header;
+    movie["signature"] = ValidUtf8(Text(header.signature));
+    movie["version"] = header.version;
+    movie["file_length"] = static_cast<std::int32_t>(header.fileLength);
+    if (header.framesRead) {
+      movie["area"] = {header.xmin / 20, header.ymin / 20, header.xmax / 20, header.ymax / 20};
+      movie["frame_rate"] = header.frameRate;
+      movie["frames"] = header.frames;
+    }
+  }
+  json items = json::array();
+  for (const Item& item : record.items) {
+    const bool tables = item.status == ItemStatus::kTables;
+    const bool written = item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed || tables;
+    json entry = json::object();
+    entry["tag"] = tables ? "Jpeg Tables" : item.label;
+    entry["code"] = item.code;
+    entry["id"] = tables ? json(nullptr) : json(item.id);
+    entry["file"] = tables ? json(nullptr) : json(ValidUtf8(Text(item.file)));
+    entry["bytes"] = written ? json(item.bytes) : json(nullptr);
+    entry["status"] = ItemStatusName(item.status);
+    entry["problem"] = item.hasProblem ? json(ProblemLine(item)) : json(nullptr);
+    items.push_back(entry);
+  }
+  movie["items"] = items;
+  return movie.dump() + "\n";
+}
+
+std::string DiagnosticLines(const MovieRecord& record) {
+  std::string lines;
+  const auto note = [&lines](const String& text) { lines += "zorbx: " + Text(text) + "\n"; };
+  for (const Item& item : record.items) {
+    if (!item.hasProblem) {
+      continue;
+    }
+    if (IsPictureProblem(item)) {
+      note(item.file + ": " + Format(MessageFormat(Message::kNotWritten), ProblemLine(item).c_str()));
+    } else {
+      note(item.file + ": " + SystemReason(item.systemError));
+    }
+  }
+  if (record.reason.Length() > 0) {
+    note(record.reasonIsNote ? record.reason : record.name + ": " + record.reason);
+  }
+  if (record.replaced == 1) {
+    note(Format(MessageFormat(Message::kReplacedOne), record.name));
+  } else if (record.replaced > 1) {
+    note(Format(MessageFormat(Message::kReplacedMany), record.name, record.replaced));
+  }
+  return lines;
+}
+
+void Output::Write(std::FILE* to, const std::string& text, bool report) {
+  if (text.empty()) {
+    return;
+  }
+  const int fd = fileno(to);
+  bool written = true;
   errno = 0;
-  const bool flushed = std::fflush(out_) == 0;
-  if (flushed && std::ferror(out_) == 0) {
+  if (fd < 0) {
+    written = std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
+  } else {
+    // Past stdio, so that no buffer cuts the block in two writes.
+    written = std::fflush(to) == 0;
+    std::size_t done = 0;
+    while (written && done < text.size()) {
+      const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) {
+        continue;
+      }
+      written = n > 0;
+      done += written ? static_cast<std::size_t>(n) : 0;
+    }
+  }
+  if (!written && report && !failed_) {
+    failed_ = true;
+    lost_ = errno;
+  }
+}
+
+bool Output::Finish() {
+  errno = 0;
+  if (std::fflush(out_) != 0 && !failed_) {
+    failed_ = true;
+    lost_ = errno;
+  }
+  if (!failed_) {
     return true;
   }
-  const int reason = errno;
-  Note(Format(MessageFormat(Message::kReportLost),
-              reason != 0 ? std::strerror(reason) : MessageFormat(Message::kUnknownWriteError)));
+  const String reason = lost_ != 0 ? SystemReason(lost_) : String(MessageFormat(Message::kUnknownWriteError));
+  Diagnostics("zorbx: " + std::string(Format(MessageFormat(Message::kReportLost), reason).CStr()) + "\n");
   return false;
 }

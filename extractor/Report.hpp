@@ -1,74 +1,54 @@
-// The one writer of what a run prints: the report and the walk's lines on
-// standard output, as they always have been, and one diagnostic line for
-// each failure on standard error, naming the file and the reason. The texts
-// are those of Messages.hpp.
+// The one writer of what a run prints. Each movie's report (text, or one
+// line of JSON) goes to standard output in one write, and its diagnostics
+// to standard error in another, so that runs writing into one file never
+// cut each other's blocks. The texts are those of Messages.hpp.
 #ifndef ZORBX_EXTRACTOR_REPORT_HPP
 #define ZORBX_EXTRACTOR_REPORT_HPP
 
-#include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "extractor/Messages.hpp"
-#include "pictures/Picture.hpp"
+#include "extractor/MovieRecord.hpp"
 #include "strlib/String.hpp"
 
-// A movie's header as read, in file order. The frame fields are read from
-// the movie's body, which a compressed movie may not let the program open.
-struct MovieHeader {
-  String signature;
-  std::uint8_t version = 0;
-  std::uint32_t fileLength = 0;
-  bool framesRead = false;  // whether the fields below were read
-  std::int32_t xmin = 0;    // the frame area, in twips
-  std::int32_t ymin = 0;
-  std::int32_t xmax = 0;
-  std::int32_t ymax = 0;
-  std::uint8_t frameRate = 0;  // its whole part; the fraction is not shown
-  std::uint16_t frames = 0;
-};
+// The report of one movie as text: its lines, each ended by a newline.
+std::string TextReport(const MovieRecord& record);
+// The report of one movie as one line of JSON. Texts that are not UTF-8
+// have each stray byte as U+FFFD.
+std::string JsonReport(const MovieRecord& record);
+// "zorbx: ..." lines for every failure of the movie, in the order they met it.
+std::string DiagnosticLines(const MovieRecord& record);
 
-class Report {
+// The text that the system gives for `systemError`, in the program's words
+// where it has its own (a link not followed, damaged data); thread-safe.
+String SystemReason(int systemError);
+
+// One line from the table, with its newline.
+template <typename... Args>
+std::string TextLine(Message message, const Args&... args) {
+  return std::string(Format(MessageFormat(message), args...).CStr()) + "\n";
+}
+
+class Output {
  public:
-  Report(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+  Output(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
 
-  // A line of the report.
-  template <typename... Args>
-  void Line(Message message, const Args&... args) const {
-    Write(out_, Format(MessageFormat(message), args...));
-  }
-  void EmptyLine() const { Write(out_, ""); }
-  void Banner() const;
-  // The usage with every option: on standard error after a wrong command line.
-  void Help(bool onError) const;
-  // "Filename  : <name>" and the header's lines, as far as they were read,
-  // and the empty line after them when all were.
-  void Header(const String& name, const MovieHeader& header) const;
-  // "<label> -> <file>"
-  void Item(const char* label, const String& file) const { Line(Message::kItem, label, file); }
-  // For a picture's problem, its line and a diagnostic; nothing when there is none.
-  void Problem(const PictureResult& picture, const String& file) const;
+  // Each in one write where the stream is a file descriptor.
+  void Report(const std::string& block) { Write(out_, block, true); }
+  void Diagnostics(const std::string& lines) { Write(err_, lines, false); }
 
-  // "zorbx: <subject>: <reason>" on standard error.
-  template <typename... Args>
-  void Diagnose(const String& subject, Message reason, const Args&... args) const {
-    Note(subject + ": " + Format(MessageFormat(reason), args...));
-  }
-  // As Diagnose, with the text that the system gives for `systemError`.
-  void DiagnoseSystemError(const String& subject, int systemError) const;
-  // A failure's line in the report, and its reason on standard error.
-  void Failure(Message line, const String& subject, int systemError) const;
-  // "zorbx: <text>" on standard error.
-  void Note(const String& text) const { Write(err_, "zorbx: " + text); }
-
-  // Whether every line reached standard output; when not, one line on
-  // standard error says so.
-  bool Finish() const;
+  // Whether all of the report reached standard output; when not, one line
+  // on standard error says so.
+  bool Finish();
 
  private:
-  static void Write(std::FILE* to, const String& line);
+  void Write(std::FILE* to, const std::string& text, bool report);
 
   std::FILE* out_;
   std::FILE* err_;
+  int lost_ = 0;  // why the report could not be written, once it could not
+  bool failed_ = false;
 };
 
 #endif  // ZORBX_EXTRACTOR_REPORT_HPP

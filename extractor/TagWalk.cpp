@@ -7,6 +7,7 @@
 #include "extractor/ImageFile.hpp"
 #include "extractor/JpegJoin.hpp"
 #include "extractor/PictureTags.hpp"
+#include "extractor/Report.hpp"
 #include "extractor/TagData.hpp"
 
 namespace {
@@ -24,8 +25,7 @@ enum TagCode : std::uint32_t {
 
 class TagWalk {
  public:
-  TagWalk(const String& movieName, const String& baseName, bool allPictures, const Report& report)
-      : movieName_(movieName), baseName_(baseName), allPictures_(allPictures), report_(report) {}
+  TagWalk(const WalkSettings& settings, MovieRecord& record) : settings_(settings), record_(record) {}
 
   bool Run(BinaryFile& input);
 
@@ -36,40 +36,41 @@ class TagWalk {
   void DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking);
   void DefineBitsLossless(TagData& tag, const char* label, int version);
 
-  // Names the image file of the tag with character id `id` and prints the
-  // tag's line with that name.
+  // Adds the line of the tag with character id `id`, naming its file.
   void Announce(const char* label, std::uint16_t id, const char* extension);
   // Reads the character id and announces a JPEG file; false, with nothing
-  // printed, when the tag holds no whole id.
+  // added, when the tag holds no whole id.
   bool StartImage(TagData& tag, const char* label);
+  const String& OutputName() { return record_.items.back().wanted; }
   void Finished(const ImageResult& result);
   void Decoded(const PictureResult& picture);
 
-  const String& movieName_;
-  const String& baseName_;
-  const bool allPictures_;
-  const Report& report_;
+  const WalkSettings& settings_;
+  MovieRecord& record_;
+  std::uint32_t code_ = 0;
   JpegTables tables_;
-  String outputName_;
-  bool allWritten_ = true;
 };
 
 bool TagWalk::Run(BinaryFile& input) {
   for (;;) {
-    std::uint32_t code = 0;
     std::uint32_t length = 0;
-    input.ReadTagHeader(code, length);
+    input.ReadTagHeader(code_, length);
     if (input.Status() != FileOk) {
       if (input.ReadFailed()) {
-        report_.Failure(Message::kErrorReading, movieName_, input.SystemError());
-        return false;
+        record_.status = MovieStatus::kReadError;
+        record_.endLine = Message::kErrorReading;
+        record_.reason = SystemReason(input.SystemError());
+        record_.failed = true;
+      } else {
+        record_.status = MovieStatus::kCut;
+        record_.endLine = Message::kUnexpectedEnd;
+        record_.reason = MessageFormat(Message::kEndsBeforeEnd);
       }
-      report_.Line(Message::kUnexpectedEnd);
-      report_.Diagnose(movieName_, Message::kEndsBeforeEnd);
-      return allWritten_;
+      record_.hasEndLine = true;
+      return false;
     }
     TagData tag(input, length);
-    switch (code) {
+    switch (code_) {
       case kTagDefineBits:
         DefineBits(tag);
         break;
@@ -83,17 +84,17 @@ bool TagWalk::Run(BinaryFile& input) {
         DefineBitsJpeg3(tag, "DefineBits3", false);
         break;
       case kTagDefineBitsJpeg4:
-        if (allPictures_) {
+        if (settings_.allPictures) {
           DefineBitsJpeg3(tag, "DefineBits4", true);
         }
         break;
       case kTagDefineBitsLossless:
-        if (allPictures_) {
+        if (settings_.allPictures) {
           DefineBitsLossless(tag, "DefineBitsLossless", 1);
         }
         break;
       case kTagDefineBitsLossless2:
-        if (allPictures_) {
+        if (settings_.allPictures) {
           DefineBitsLossless(tag, "DefineBitsLossless2", 2);
         }
         break;
@@ -101,15 +102,21 @@ bool TagWalk::Run(BinaryFile& input) {
         break;
     }
     tag.SkipRest();
-    if (code == kTagEnd) {
-      return allWritten_;
+    if (code_ == kTagEnd) {
+      return true;
     }
   }
 }
 
 void TagWalk::Announce(const char* label, std::uint16_t id, const char* extension) {
-  outputName_ = Format("%s%d.%s", baseName_, id, extension);
-  report_.Item(label, outputName_);
+  Item item;
+  item.label = label;
+  item.code = code_;
+  item.id = id;
+  item.wanted = Format("%s%d.%s", settings_.baseName, id, extension);
+  item.file = item.wanted;
+  item.status = ItemStatus::kReported;
+  record_.items.push_back(item);
 }
 
 bool TagWalk::StartImage(TagData& tag, const char* label) {
@@ -122,40 +129,67 @@ bool TagWalk::StartImage(TagData& tag, const char* label) {
 }
 
 void TagWalk::Finished(const ImageResult& result) {
-  if (result.outcome == ImageOutcome::kWritten || result.outcome == ImageOutcome::kDiscarded) {
-    return;
+  Item& item = record_.items.back();
+  switch (result.outcome) {
+    case ImageOutcome::kWritten:
+      item.status = ItemStatus::kWritten;
+      item.temporary = result.temporary;
+      item.bytes = result.bytes;
+      return;
+    case ImageOutcome::kDiscarded:
+      return;
+    case ImageOutcome::kNotCreated:
+    case ImageOutcome::kNotWritten:
+      item.status = ItemStatus::kError;
+      item.hasProblem = true;
+      item.problem = result.outcome == ImageOutcome::kNotCreated ? Message::kErrorCreating : Message::kErrorWriting;
+      item.systemError = result.systemError;
+      record_.failed = true;
+      return;
   }
-  report_.Failure(result.outcome == ImageOutcome::kNotCreated ? Message::kErrorCreating : Message::kErrorWriting,
-                  outputName_, result.systemError);
-  allWritten_ = false;
 }
 
 // Damaged picture data is the movie's fault, not the run's: a line, and no file.
-void TagWalk::Decoded(const PictureResult& picture) { report_.Problem(picture, outputName_); }
+void TagWalk::Decoded(const PictureResult& picture) {
+  Message message = Message::kDamagedData;
+  if (!ProblemMessage(picture.problem, message)) {
+    return;
+  }
+  Item& item = record_.items.back();
+  item.status = picture.problem == PictureProblem::kTooLarge ? ItemStatus::kTooLarge : ItemStatus::kDamaged;
+  item.hasProblem = true;
+  item.problem = message;
+  item.picture = picture;
+}
 
 void TagWalk::DefineBits(TagData& tag) {
   if (StartImage(tag, "DefineBits")) {
-    Finished(WriteDefineBits(tag, tables_, outputName_));
+    Finished(WriteDefineBits(tag, tables_, OutputName(), settings_.plan));
   }
 }
 
 void TagWalk::JpegTablesTag(TagData& tag) {
-  report_.Line(Message::kTables, tag.Remaining());
+  Item item;
+  item.label = "Jpeg Tables";
+  item.code = code_;
+  item.status = ItemStatus::kTables;
+  item.bytes = tag.Remaining();
+  record_.items.push_back(item);
   tables_.Replace(tag);
 }
 
 void TagWalk::DefineBitsJpeg2(TagData& tag) {
   std::uint16_t id = 0;
   if (tag.NextWord(id)) {
-    Announce("DefineBits2", id, allPictures_ ? PictureExtension(tag) : "jpg");
-    Finished(WriteDefineBitsJpeg2(tag, outputName_));
+    Announce("DefineBits2", id, settings_.allPictures ? PictureExtension(tag) : "jpg");
+    Finished(WriteDefineBitsJpeg2(tag, OutputName(), settings_.plan));
   }
 }
 
 // The character id, the length of the image data, for DefineBitsJPEG4 a
 // deblocking filter, then the image data and the alpha data, zlib-compressed.
 void TagWalk::DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking) {
-  if (!allPictures_) {
+  if (!settings_.allPictures) {
     StartImage(tag, label);
     return;
   }
@@ -182,7 +216,7 @@ void TagWalk::DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking) 
   }
   const bool jpegData = std::strcmp(extension, "jpg") == 0;
   BinaryFile jpeg;
-  const ImageResult written = WriteDefineBitsJpeg2(image, outputName_, jpegData ? &jpeg : nullptr);
+  const ImageResult written = WriteDefineBitsJpeg2(image, OutputName(), settings_.plan, jpegData ? &jpeg : nullptr);
   Finished(written);
   image.SkipRest();
   if (written.outcome != ImageOutcome::kWritten || !jpegData || (tag.Remaining() == 0 && !alphaCutOff)) {
@@ -194,7 +228,7 @@ void TagWalk::DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking) 
     return;
   }
   PictureResult picture;
-  Finished(WriteJpegAlphaPng(jpeg, tag, outputName_, picture));
+  Finished(WriteJpegAlphaPng(jpeg, tag, OutputName(), settings_.plan, picture));
   Decoded(picture);
 }
 
@@ -205,13 +239,12 @@ void TagWalk::DefineBitsLossless(TagData& tag, const char* label, int version) {
   }
   Announce(label, id, "png");
   PictureResult picture;
-  Finished(WriteLosslessPng(tag, version, outputName_, picture));
+  Finished(WriteLosslessPng(tag, version, OutputName(), settings_.plan, picture));
   Decoded(picture);
 }
 
 }  // namespace
 
-bool WalkTags(BinaryFile& input, const String& movieName, const String& baseName, bool allPictures,
-              const Report& report) {
-  return TagWalk(movieName, baseName, allPictures, report).Run(input);
+bool WalkTags(BinaryFile& input, const WalkSettings& settings, MovieRecord& record) {
+  return TagWalk(settings, record).Run(input);
 }

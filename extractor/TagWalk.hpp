@@ -1,19 +1,24 @@
-// The walk over a movie's tags: prints a line for every image and tables
-// tag and writes the DefineBits and DefineBitsJPEG2 images.
+// The walk over a movie's tags: a line for every picture and tables tag,
+// and the files of the pictures.
 #ifndef ZORBX_EXTRACTOR_TAGWALK_HPP
 #define ZORBX_EXTRACTOR_TAGWALK_HPP
 
 #include "binfile/BinaryFile.hpp"
-#include "extractor/Report.hpp"
+#include "extractor/MovieRecord.hpp"
+#include "extractor/OutputFiles.hpp"
 #include "strlib/String.hpp"
 
-// `input` (the movie called `movieName`) stands at the first tag. Images go
-// to files named `baseName`, the character id and ".jpg" (with
-// `allPictures`: the extension of what they hold). Ends after the End tag or
-// at the end of the input. False when an image file could not be created or
-// written, or the movie could not be read ("Error reading file.", where the
-// walk stops); damaged picture data gets a line but is not a failure.
-bool WalkTags(BinaryFile& input, const String& movieName, const String& baseName, bool allPictures,
-              const Report& report);
+struct WalkSettings {
+  String baseName;  // pictures are named it, the character id and an extension
+  bool allPictures = false;  // every picture tag, each with the extension of what it holds
+  OutputPlan plan;
+};
+
+// `input` stands at the first tag. Ends after the End tag or at the end of
+// the input, with each line in `record`; a movie that ends early or cannot
+// be read is noted there as such, and so is a file that could not be
+// created or written. Damaged picture data gets a line but is no failure.
+// False when the walk ended for want of the movie's bytes.
+bool WalkTags(BinaryFile& input, const WalkSettings& settings, MovieRecord& record);
 
 #endif  // ZORBX_EXTRACTOR_TAGWALK_HPP

@@ -2,6 +2,7 @@
 // libjpeg and libpng and compared with the pictures that went in; damaged
 // pictures; every cut of a movie that holds one tag of each kind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -199,12 +200,12 @@ TEST(AllPicturesTest, PngThatCannotBeCreated) {
                 .Tag(kDefineBitsLossless, ImageBody(1, LosslessData(5, 1, 1, Zlib({0, 1, 2, 3}))))
                 .End()
                 .Build());
-  ASSERT_EQ(symlink("elsewhere", (dir / "movie1.png.part").c_str()), 0);
+  // A folder at the name: nothing the run does can take it.
+  ASSERT_EQ(mkdir((dir / "movie1.png").c_str(), 0700), 0);
   const RunResult run = RunZorbxProgram(dir.Path(), {"-a", "movie"});
   EXPECT_EQ(WalkLines(run.output), "DefineBitsLossless -> movie1.png\nError creating file.\n");
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_FALSE(FileExists(dir / "movie1.png"));
-  EXPECT_FALSE(FileExists(dir / "elsewhere"));
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"movie.swf", "movie1.png"}));
 }
 
 // The lines with the extension of every file name left out: a cut inside PNG

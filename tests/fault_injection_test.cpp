@@ -45,6 +45,8 @@ Bytes FaultMovie() {
 
 const std::vector<std::string> kImageNames = {"movie1.jpg", "movie2.jpg", "movie3.jpg", "movie4.jpg"};
 
+std::vector<std::string> SplitLines(const std::string& text);
+
 struct Outcome {
   bool injected = false;  // whether strace made a call fail
   int exitStatus = -1;
@@ -85,17 +87,22 @@ class FaultInjectionTest : public ::testing::Test {
     ASSERT_EQ(plain_.files.size(), kImageNames.size());
   }
 
-  // Runs the program in a fresh folder, under strace when `injection` is
-  // given: it fails one call of the kind that `trace` names, among the calls
-  // on the files of `paths` (names in the run's folder).
-  Outcome Run(const std::vector<std::string>& paths, const std::string& injection,
-              const std::string& trace = "") {
+  // Runs the program in a fresh folder, under strace when `trace` is
+  // given: with `injection`, it fails one call of the kind that `trace`
+  // names, among the calls on the files of `paths` (names in the run's
+  // folder; all calls when there are none). `calls` gets strace's lines.
+  Outcome Run(const std::vector<std::string>& paths, const std::string& injection, const std::string& trace = "",
+              std::vector<std::string>* calls = nullptr) {
     TempDir dir;
     WriteFile(dir / "movie.swf", compressed_ ? swftest::CompressCws(movie_, 0) : movie_);
     RunOptions options;
     const std::string traceFile = dir / "trace";
-    if (!injection.empty()) {
-      options.wrapper = {strace_, "-o", traceFile, "-e", "trace=" + trace, "-e", "inject=" + injection};
+    if (!trace.empty()) {
+      // -y names each descriptor's file, which tells the image files' calls.
+      options.wrapper = {strace_, "-y", "-o", traceFile, "-e", "trace=" + trace};
+      if (!injection.empty()) {
+        options.wrapper.insert(options.wrapper.end(), {"-e", "inject=" + injection});
+      }
       for (const std::string& path : paths) {
         options.wrapper.push_back("-P");
         options.wrapper.push_back(dir / path);
@@ -119,11 +126,56 @@ class FaultInjectionTest : public ::testing::Test {
         outcome.files[name] = ReadFile(dir / name);
       }
     }
-    if (!injection.empty()) {
-      const Bytes calls = ReadFile(traceFile);
-      outcome.injected = std::string(calls.begin(), calls.end()).find("(INJECTED)") != std::string::npos;
+    if (!trace.empty()) {
+      const Bytes traced = ReadFile(traceFile);
+      const std::string text(traced.begin(), traced.end());
+      outcome.injected = text.find("(INJECTED)") != std::string::npos;
+      if (calls != nullptr) {
+        *calls = SplitLines(text);
+      }
     }
     return outcome;
+  }
+
+  // The numbers (from 1) of the calls of the kind that `trace` names that a
+  // plain run makes on its image files, which it writes under temporary
+  // names of the process's own.
+  std::vector<int> ImageCalls(const std::string& trace) {
+    std::vector<std::string> calls;
+    Run({}, "", trace, &calls);
+    std::vector<int> numbers;
+    int number = 0;
+    for (const std::string& call : calls) {
+      if (call.rfind(trace + "(", 0) != 0) {
+        continue;  // a signal, the exit
+      }
+      ++number;
+      const std::size_t end = call.find(">,");
+      const std::size_t endOfClose = call.find(">)");
+      const std::string file = call.substr(0, std::min(end, endOfClose));
+      if (file.find(".zorbx-") != std::string::npos && file.find(".jpg") != std::string::npos) {
+        numbers.push_back(number);
+      }
+    }
+    return numbers;
+  }
+
+  // Fails each call of the image files in turn (the calls of the kind that
+  // `trace` names); gives how many runs there were. Each must end as
+  // `check` wants.
+  template <typename Check>
+  int ForEveryImageCall(const std::string& trace, const std::string& fault, Check check) {
+    const std::vector<int> numbers = ImageCalls(trace);
+    for (const int when : numbers) {
+      SCOPED_TRACE(fault + " at call " + std::to_string(when));
+      const Outcome run = Run({}, trace + ":" + fault + ":when=" + std::to_string(when), trace);
+      EXPECT_TRUE(run.injected);
+      check(run);
+      if (::testing::Test::HasFatalFailure()) {
+        break;
+      }
+    }
+    return static_cast<int>(numbers.size());
   }
 
   // A failed write or close of one image file: exactly that image is
@@ -138,7 +190,7 @@ class FaultInjectionTest : public ::testing::Test {
         ASSERT_TRUE(IsImageLine(run.lines[i - 1])) << run.lines[i - 1];
         ASSERT_TRUE(reported.empty()) << "a second image reported";
         reported = run.lines[i - 1].substr(run.lines[i - 1].find("-> ") + 3);
-        EXPECT_EQ(run.files.count(reported), 1U) << "the file is made before its first write";
+        EXPECT_EQ(run.files.count(reported), 0U) << "a file that failed is left";
       } else {
         others.push_back(run.lines[i]);
       }
@@ -215,16 +267,16 @@ class FaultInjectionTest : public ::testing::Test {
 
 TEST_F(FaultInjectionTest, EveryFailedWriteOfAnImageIsReported) {
   for (const char* error : {"ENOSPC", "EIO"}) {
-    const int runs = ForEveryCall(kImageNames, "write", std::string("error=") + error,
-                                  [this](const Outcome& run) { ExpectOneImageReported(run); });
+    const int runs = ForEveryImageCall("write", std::string("error=") + error,
+                                       [this](const Outcome& run) { ExpectOneImageReported(run); });
     // Three images span several buffers each.
     EXPECT_GE(runs, 10) << error;
   }
 }
 
 TEST_F(FaultInjectionTest, EveryFailedCloseOfAnImageIsReported) {
-  const int runs = ForEveryCall(kImageNames, "close", "error=EIO",
-                                [this](const Outcome& run) { ExpectOneImageReported(run); });
+  const int runs = ForEveryImageCall("close", "error=EIO",
+                                     [this](const Outcome& run) { ExpectOneImageReported(run); });
   EXPECT_EQ(runs, 4);
 }
 

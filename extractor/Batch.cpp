@@ -1,0 +1,176 @@
+#include "extractor/Batch.hpp"
+
+#include <sched.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "extractor/Entry.hpp"
+#include "extractor/Movie.hpp"
+#include "extractor/Version.hpp"
+
+namespace {
+
+// Makes `folder` and every missing folder above it, as mkdir -p does;
+// gives the system's reason when that fails, else 0.
+int MakeFolders(const String& folder) {
+  const char* text = folder.CStr();
+  for (int i = 1; i <= folder.Length(); ++i) {
+    if (i < folder.Length() && text[i] != '/') {
+      continue;
+    }
+    const String upTo = Left(folder, i);
+    struct stat info {};
+    if (stat(upTo.CStr(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) {
+        return ENOTDIR;
+      }
+      continue;
+    }
+    if (mkdir(upTo.CStr(), 0777) != 0 && errno != EEXIST) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int CoresAvailable() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    return std::max(1, CPU_COUNT(&set));
+  }
+  return static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+}
+
+void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord(std::size_t)>& make,
+                    const std::function<void(std::size_t, MovieRecord&)>& take) {
+  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
+  if (threads <= 1) {
+    for (std::size_t i = 0; i < count; ++i) {
+      MovieRecord record = make(i);
+      take(i, record);
+    }
+    return;
+  }
+  std::mutex lock;
+  std::condition_variable changed;
+  std::size_t next = 0;   // the next item to make
+  std::size_t taken = 0;  // items handed to `take`
+  // Records made and not yet taken, from `taken` on; empty slots are still being made.
+  std::deque<std::unique_ptr<MovieRecord>> window;
+  const auto work = [&]() {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      changed.wait(hold, [&]() { return next >= count || next < taken + threads; });
+      if (next >= count) {
+        return;
+      }
+      const std::size_t i = next++;
+      hold.unlock();
+      auto record = std::make_unique<MovieRecord>(make(i));
+      hold.lock();
+      window[i - taken] = std::move(record);
+      changed.notify_all();
+    }
+  };
+  {
+    const std::lock_guard<std::mutex> hold(lock);
+    window.resize(threads);
+  }
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < threads; ++t) {
+    workers.emplace_back(work);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    std::unique_ptr<MovieRecord> record;
+    {
+      std::unique_lock<std::mutex> hold(lock);
+      changed.wait(hold, [&]() { return window.front() != nullptr; });
+      record = std::move(window.front());
+      window.pop_front();
+      window.emplace_back();
+      ++taken;
+      changed.notify_all();
+    }
+    take(i, *record);
+  }
+  for (std::thread& worker : workers) {
+    worker.join();
+  }
+}
+
+void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) {
+  for (Item& item : record.items) {
+    if (item.status != ItemStatus::kWritten) {
+      continue;
+    }
+    const Commit commit = CommitFile(item.temporary, item.wanted, plan, names);
+    item.temporary = String();
+    item.file = commit.file;
+    if (commit.reason != 0) {
+      item.status = ItemStatus::kError;
+      item.hasProblem = true;
+      item.problem = Message::kErrorCreating;
+      item.systemError = commit.reason;
+      record.failed = true;
+      continue;
+    }
+    if (commit.replaced) {
+      ++record.replaced;
+    }
+    if (plan.list) {
+      item.status = ItemStatus::kListed;
+    }
+  }
+}
+
+int RunMovies(const Options& options, Output& output) {
+  if (!options.json) {
+    output.Report(TextLine(Message::kBanner, ZORBX_VERSION) + TextLine(Message::kCredit) + "\n");
+  }
+  if (options.movies.empty()) {
+    const std::string usage = TextLine(Message::kUsage) + TextLine(Message::kUsageMore);
+    if (options.json) {
+      output.Diagnostics(usage);
+    } else {
+      output.Report(usage);
+    }
+    return kExitUsage;
+  }
+  if (options.outputFolder.Length() > 0 && !options.list) {
+    const int reason = MakeFolders(options.outputFolder);
+    if (reason != 0) {
+      output.Diagnostics("zorbx: " +
+                         std::string((Format(MessageFormat(Message::kNoOutputFolder), options.outputFolder) +
+                                      ": " + SystemReason(reason))
+                                         .CStr()) +
+                         "\n");
+      return kExitFailure;
+    }
+  }
+  const OutputPlan plan{options.list, options.noClobber};
+  const int jobs = options.jobs == 0 ? CoresAvailable() : options.jobs;
+  RunNames names;
+  int status = kExitOk;
+  ForEachInOrder(
+      options.movies.size(), jobs, [&](std::size_t i) { return ExtractMovie(options.movies[i], options); },
+      [&](std::size_t i, MovieRecord& record) {
+        CommitRecord(record, plan, names);
+        const std::string report = options.json ? JsonReport(record) : TextReport(record);
+        output.Report(i > 0 && !options.json ? "\n" + report : report);
+        output.Diagnostics(DiagnosticLines(record));
+        if (record.failed) {
+          status = kExitFailure;
+        }
+      });
+  return status;
+}

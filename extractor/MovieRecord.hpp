@@ -1,0 +1,86 @@
+// What the run made of one movie: its header, a line for every picture and
+// tables tag with what became of its file, and how the movie ended. The walk
+// fills it in; the commit gives each file its final name; the report is
+// written from it, as text or JSON, once the movie is done.
+#ifndef ZORBX_EXTRACTOR_MOVIERECORD_HPP
+#define ZORBX_EXTRACTOR_MOVIERECORD_HPP
+
+#include <cstdint>
+#include <vector>
+
+#include "extractor/Messages.hpp"
+#include "pictures/Picture.hpp"
+#include "strlib/String.hpp"
+
+// A movie's header as read, in file order. The frame fields are read from
+// the movie's body, which a compressed movie may not let the program open.
+struct MovieHeader {
+  String signature;
+  std::uint8_t version = 0;
+  std::uint32_t fileLength = 0;
+  bool framesRead = false;  // whether the fields below were read
+  std::int32_t xmin = 0;    // the frame area, in twips
+  std::int32_t ymin = 0;
+  std::int32_t xmax = 0;
+  std::int32_t ymax = 0;
+  std::uint8_t frameRateFraction = 0;
+  std::uint8_t frameRate = 0;  // the whole part, which the report shows
+  std::uint16_t frames = 0;
+};
+
+enum class ItemStatus {
+  kWritten,
+  kListed,    // it would have been written, but the run writes nothing
+  kReported,  // a picture tag that only gets its line
+  kDamaged,   // its data is damaged: a line says how, and no file is written
+  kTooLarge,
+  kError,     // its file could not be created or written
+  kTables,    // a JPEGTables tag: a line, no file
+};
+
+// One line of the walk, and the one that may follow it.
+struct Item {
+  const char* label = "";  // as the line names the tag: "DefineBits2", "Jpeg Tables"
+  std::uint32_t code = 0;  // the tag's code
+  std::uint16_t id = 0;
+  String wanted;  // the file the walk names, before the commit; empty for tables
+  String file;    // the file the line names, set by the commit
+  String temporary;  // where it was written, until the commit renames it
+  std::uint64_t bytes = 0;  // the file's size as written, or the tables' length
+  ItemStatus status = ItemStatus::kWritten;
+  // The line after this one: a file that failed, or a picture problem.
+  bool hasProblem = false;
+  Message problem = Message::kErrorWriting;
+  PictureResult picture;  // the numbers a picture problem's line shows
+  // Its reason on standard error: a system error, or (for a picture) its line.
+  int systemError = 0;
+};
+
+enum class MovieStatus {
+  kOk,
+  kCut,  // it ends before its End tag, or inside its LZMA properties
+  kReadError,
+  kNotValid,
+  kCannotOpen,
+};
+
+struct MovieRecord {
+  String name;  // as "Filename  :" gives it
+  MovieStatus status = MovieStatus::kOk;
+  bool headerRead = false;  // whether the header was read (and is reported)
+  MovieHeader header;
+  std::vector<Item> items;
+  // The line that ends the movie's report, if any: "Unexpected end of
+  // file.", "Error reading file.", "Error opening file.", "File ... is not
+  // valid!"
+  bool hasEndLine = false;
+  Message endLine = Message::kUnexpectedEnd;
+  // The movie's own diagnostic: "zorbx: <name>: <reason>", or a note
+  // "zorbx: <note>" when `reasonIsNote`.
+  String reason;
+  bool reasonIsNote = false;
+  bool failed = false;  // whether the run has not done its job (the exit status)
+  int replaced = 0;     // pictures that replaced a file written earlier in the run
+};
+
+#endif  // ZORBX_EXTRACTOR_MOVIERECORD_HPP

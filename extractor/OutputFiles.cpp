@@ -1,0 +1,277 @@
+#include "extractor/OutputFiles.hpp"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+bool Exists(const String& name) {
+  struct stat info {};
+  return lstat(name.CStr(), &info) == 0;
+}
+
+// Every temporary file that exists, so that a signal can remove them. A file
+// is made and renamed with the lock held, so that the set and the folders
+// always agree, and once the signal has come no file is made any more.
+class Temporaries {
+ public:
+  // Opens `name` as a new file for `file`, noted here; false when it cannot.
+  bool Create(const String& name, BinaryFile& file) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (ending_) {
+      return false;
+    }
+    file.OpenNew(name);
+    if (file.Status() != FileOk) {
+      return false;
+    }
+    names_.insert(name.CStr());
+    return true;
+  }
+
+  int Rename(const String& from, const String& to) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    errno = 0;
+    const int result = std::rename(from.CStr(), to.CStr());
+    const int reason = result == 0 ? 0 : errno;
+    if (result == 0) {
+      names_.erase(from.CStr());
+    }
+    return reason;
+  }
+
+  // As rename, but fails with EEXIST rather than replace anything at `to`.
+  int RenameNew(const String& from, const String& to) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    // A hard link is made only where nothing stands. Where the file system
+    // has no hard links, a check and a rename come as close.
+    if (link(from.CStr(), to.CStr()) != 0) {
+      if (errno != EPERM && errno != EOPNOTSUPP) {
+        return errno;
+      }
+      if (Exists(to)) {
+        return EEXIST;
+      }
+      if (std::rename(from.CStr(), to.CStr()) != 0) {
+        return errno;
+      }
+      names_.erase(from.CStr());
+      return 0;
+    }
+    unlink(from.CStr());
+    names_.erase(from.CStr());
+    return 0;
+  }
+
+  void Remove(const String& name) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    unlink(name.CStr());
+    names_.erase(name.CStr());
+  }
+
+  // Removes them all, for good: the lock is kept until the process ends.
+  void RemoveAllForGood() {
+    lock_.lock();
+    ending_ = true;
+    for (const std::string& name : names_) {
+      unlink(name.c_str());
+    }
+  }
+
+ private:
+  std::mutex lock_;
+  std::unordered_set<std::string> names_;
+  bool ending_ = false;
+};
+
+Temporaries& TheTemporaries() {
+  static Temporaries temporaries;
+  return temporaries;
+}
+
+std::atomic<unsigned long> gTemporaryCount{0};
+
+// Where the last '/' of `name` ends; 0 when there is none.
+int FolderLength(const String& name) {
+  const char* text = name.CStr();
+  int length = 0;
+  for (int i = 0; text[i] != '\0'; ++i) {
+    if (text[i] == '/') {
+      length = i + 1;
+    }
+  }
+  return length;
+}
+
+// `wanted` with "_<n>" before its extension.
+String Numbered(const String& wanted, int n) {
+  const char* text = wanted.CStr();
+  int dot = 0;
+  for (int i = FolderLength(wanted); text[i] != '\0'; ++i) {
+    if (text[i] == '.') {
+      dot = i + 1;
+    }
+  }
+  if (dot == 0) {
+    return Format("%s_%d", wanted, n);
+  }
+  return Format("%s_%d%s", Left(wanted, dot - 1), n, MidFrom(wanted, dot));
+}
+
+}  // namespace
+
+void CleanUpOnSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGHUP);
+  // Every thread started later inherits the mask, so only this one takes them.
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([signals]() {
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {
+    }
+    TheTemporaries().RemoveAllForGood();
+    std::signal(signal, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+    raise(signal);
+  }).detach();
+}
+
+String TemporaryName(const String& finalName) {
+  // Room for the rest within the 255 bytes that a name may have.
+  constexpr int kLongestKept = 200;
+  const int folder = FolderLength(finalName);
+  const String base = Left(MidFrom(finalName, folder + 1), kLongestKept);
+  return Format("%s.%s.zorbx-%ld-%lu", Left(finalName, folder), base, static_cast<long>(getpid()),
+                gTemporaryCount.fetch_add(1) + 1);
+}
+
+int NameRefused(const String& name) {
+  struct stat info {};
+  if (lstat(name.CStr(), &info) != 0 || S_ISREG(info.st_mode)) {
+    return 0;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    return ELOOP;
+  }
+  return S_ISDIR(info.st_mode) ? EISDIR : kNotRegularFile;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Open(const String& finalName, const OutputPlan& plan, int& reason) {
+  reason = plan.noClobber ? 0 : NameRefused(finalName);
+  if (reason != 0) {
+    return false;
+  }
+  if (plan.list) {
+    file_.OpenAnonymous();
+    reason = file_.Status() == FileOk ? 0 : file_.SystemError();
+    return reason == 0;
+  }
+  const String temporary = TemporaryName(finalName);
+  if (!TheTemporaries().Create(temporary, file_)) {
+    reason = file_.SystemError() != 0 ? file_.SystemError() : EINTR;
+    return false;
+  }
+  temporary_ = temporary;
+  return true;
+}
+
+bool OutputFile::Finish(int& reason, BinaryFile* readBack) {
+  file_.Flush();
+  if (readBack != nullptr) {
+    readBack->OpenReadBack(file_);
+  }
+  const std::uint32_t size = file_.Size();
+  bytes_ = file_.Status() == FileOk ? size : 0;
+  // A failed flush in the middle of a file may be followed by writes that
+  // succeed, so the last write's status alone proves nothing.
+  const bool everyWriteOk = !file_.WriteFailed();
+  file_.Close();
+  const bool written = everyWriteOk && file_.Status() == FileOk;
+  reason = written ? 0 : file_.SystemError();
+  if (readBack != nullptr) {
+    if (written) {
+      readBack->SetPos(0);
+    }
+    if (!written || readBack->Status() != FileOk) {
+      readBack->Close();
+    }
+  }
+  if (!written) {
+    Discard();
+  }
+  return written;
+}
+
+void OutputFile::Discard() {
+  file_.Close();
+  if (temporary_.Length() > 0) {
+    TheTemporaries().Remove(temporary_);
+    temporary_ = String();
+  }
+}
+
+String OutputFile::Release() {
+  const String temporary = temporary_;
+  temporary_ = String();
+  return temporary;
+}
+
+void RemoveTemporary(const String& temporary) {
+  if (temporary.Length() > 0) {
+    TheTemporaries().Remove(temporary);
+  }
+}
+
+Commit CommitFile(const String& temporary, const String& wanted, const OutputPlan& plan, RunNames& names) {
+  Commit commit;
+  commit.file = wanted;
+  if (!plan.noClobber) {
+    // Checked again here: the folder may have changed since the file was opened.
+    commit.reason = NameRefused(wanted);
+    if (commit.reason == 0 && !plan.list) {
+      commit.reason = TheTemporaries().Rename(temporary, wanted);
+    }
+    if (commit.reason != 0) {
+      RemoveTemporary(temporary);
+      return commit;
+    }
+    commit.replaced = names.Written(wanted);
+    names.Add(wanted);
+    return commit;
+  }
+  for (int n = 1;; ++n) {
+    const String name = n == 1 ? wanted : Numbered(wanted, n);
+    if (names.Written(name) || Exists(name)) {
+      continue;
+    }
+    const int reason = plan.list ? 0 : TheTemporaries().RenameNew(temporary, name);
+    if (reason == EEXIST) {
+      continue;  // another process took it in the meantime
+    }
+    commit.file = name;
+    commit.reason = reason;
+    if (reason != 0) {
+      RemoveTemporary(temporary);
+      return commit;
+    }
+    names.Add(name);
+    return commit;
+  }
+}
