@@ -158,7 +158,7 @@ std::string TextReport(const MovieRecord& record) {
 }
 
 std::string JsonReport(const MovieRecord& record) {
-  using nlohmann::json;
+  using json = nlohmann::ordered_json;
   json movie = json::object();
   movie["movie"] = ValidUtf8(Text(record.name));
   movie["status"] = StatusName(record.status);

@@ -161,9 +161,13 @@ bool ImageLine(const std::string& line, const std::string& label, const std::str
 // A line about a picture whose data is damaged or too large, which -a prints.
 bool ProblemLine(const std::string& line) {
   static const char* const kProblems[] = {
-      "Damaged picture: its compressed data is damaged.",  "Damaged picture: its data ends early.",
-      "Damaged picture: a colour index past its table.",   "Damaged picture: its alpha data ends early.",
-      "Damaged picture: its JPEG data cannot be decoded.", "Damaged picture: it holds no image data.",
+      "Damaged picture: its compressed data is damaged.",
+      "Damaged picture: its data ends early.",
+      "Damaged picture: a colour index past its table.",
+      "Damaged picture: its alpha data ends early.",
+      "Damaged picture: its JPEG data cannot be decoded.",
+      "Damaged picture: it holds no image data.",
+      "Damaged picture: it has no pixels.",
   };
   return std::find(std::begin(kProblems), std::end(kProblems), line) != std::end(kProblems) ||
          Matches(line, "Damaged picture: unknown bitmap format %u.", 0xFF) ||
