@@ -73,6 +73,8 @@ Bytes DecodeAudio(const std::string& path, const std::string& sampleFormat,
   return ReadFile(out);
 }
 
+std::ostream& operator<<(std::ostream& out, const FrameHash& hash) { return out << hash.size << ":" << hash.md5; }
+
 std::vector<FrameHash> FrameHashes(const std::string& path, const std::string& filter) {
   const std::string out = path + ".framemd5";
   std::vector<std::string> arguments = {"-i", path};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct FrameHash {
   std::string md5;
   bool operator==(const FrameHash& other) const { return size == other.size && md5 == other.md5; }
 };
+std::ostream& operator<<(std::ostream& out, const FrameHash& hash);
 // ffmpeg's framemd5 of every decoded frame of `path`'s first stream, after
 // the filter `filter` when given: size and hash, without the timestamps.
 std::vector<FrameHash> FrameHashes(const std::string& path, const std::string& filter = "");
