@@ -26,7 +26,8 @@ Bytes AdpcmData(int bits, std::size_t bytes, std::uint32_t seed) {
 
 std::uint8_t AdpcmInfo(bool stereo) { return static_cast<std::uint8_t>(0x1E | (stereo ? 1 : 0)); }
 
-MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount, const Bytes& data) {
+MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
+                       const Bytes& data) {
   MediaResult result;
   WriteOutput(path, [&](BinaryFile& output) {
     MemorySource source(data);
@@ -56,14 +57,17 @@ Bytes WavSamples(const Bytes& file, int channels) {
            std::uint32_t{file[at + 3]} << 24;
   };
   const Bytes fmt = {'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, static_cast<std::uint8_t>(channels), 0};
-  if (file.size() < 44 || le32(4) != file.size() - 8 || !std::equal(fmt.begin(), fmt.end(), file.begin() + 12) ||
-      file[34] != 16 || le32(40) + 44 != file.size()) {
+  if (file.size() < 44 || le32(4) != file.size() - 8 ||
+      !std::equal(fmt.begin(), fmt.end(), file.begin() + 12) || file[34] != 16 ||
+      le32(40) + 44 != file.size()) {
     return {};
   }
   return Bytes(file.begin() + 44, file.end());
 }
 
-Bytes Head(const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
+Bytes Head(const Bytes& b, std::size_t n) {
+  return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
 
 // A DefineSound gives exactly SampleCount samples, which may end within a
 // packet, at its end, or at the next packet's header sample; they must be
@@ -132,16 +136,22 @@ TEST(AdpcmSound, SamplesInShortData) {
     std::uint64_t samples;
     MediaProblem problem;
   } const cases[] = {
-      {4, false, 0, 0, MediaProblem::kAdpcmTooShort},        {4, false, 2, 0, MediaProblem::kAdpcmTooShort},
-      {4, false, 3, 1, MediaProblem::kAdpcmShortOfCount},    {4, false, 4, 3, MediaProblem::kAdpcmShortOfCount},
-      {2, false, 4, 5, MediaProblem::kAdpcmShortOfCount},    {5, true, 5, 0, MediaProblem::kAdpcmTooShort},
-      {5, true, 6, 1, MediaProblem::kAdpcmShortOfCount},     {5, true, 8, 2, MediaProblem::kAdpcmShortOfCount},
-      {3, false, 1541, 4096, MediaProblem::kAdpcmShortOfCount}, {3, false, 1542, 4098, MediaProblem::kAdpcmShortOfCount},
+      {4, false, 0, 0, MediaProblem::kAdpcmTooShort},
+      {4, false, 2, 0, MediaProblem::kAdpcmTooShort},
+      {4, false, 3, 1, MediaProblem::kAdpcmShortOfCount},
+      {4, false, 4, 3, MediaProblem::kAdpcmShortOfCount},
+      {2, false, 4, 5, MediaProblem::kAdpcmShortOfCount},
+      {5, true, 5, 0, MediaProblem::kAdpcmTooShort},
+      {5, true, 6, 1, MediaProblem::kAdpcmShortOfCount},
+      {5, true, 8, 2, MediaProblem::kAdpcmShortOfCount},
+      {3, false, 1541, 4096, MediaProblem::kAdpcmShortOfCount},
+      {3, false, 1542, 4098, MediaProblem::kAdpcmShortOfCount},
   };
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.bits) + " bits, bytes " + std::to_string(c.bytes));
-    const MediaResult result = WriteSound(dir / "a.wav", AdpcmInfo(c.stereo), 100000, AdpcmData(c.bits, c.bytes, 3));
+    const MediaResult result =
+        WriteSound(dir / "a.wav", AdpcmInfo(c.stereo), 100000, AdpcmData(c.bits, c.bytes, 3));
     EXPECT_EQ(result.problem, c.problem);
     EXPECT_EQ(result.samples, c.samples);
     EXPECT_EQ(result.expected, 100000u);
@@ -180,8 +190,9 @@ TEST(AdpcmSound, FfmpegEncodedStream) {
   TempDir dir;
   for (const char* channels : {"1", "2"}) {
     SCOPED_TRACE(channels);
-    const std::vector<std::string> encode = {"-f", "lavfi", "-i", "sine=frequency=330:duration=1", "-ar", "22050",
-                                             "-ac", channels, "-c:a", "adpcm_swf"};
+    const std::vector<std::string> encode = {"-f",   "lavfi",    "-i",  "sine=frequency=330:duration=1",
+                                             "-ar",  "22050",    "-ac", channels,
+                                             "-c:a", "adpcm_swf"};
     std::vector<std::string> data = encode;
     data.insert(data.end(), {"-map", "0", "-f", "data", "-y", dir / "packets"});
     ASSERT_EQ(RunTool("ffmpeg", data), 0);

@@ -15,10 +15,10 @@ namespace {
 using namespace swftest;
 
 struct Encoded {
-  std::uint8_t info = 0;        // ffmpeg's audio tag header byte
-  std::vector<FlvTag> tags;     // as ffmpeg wrote them
-  std::vector<Bytes> packets;   // their bodies less that byte
-  Bytes all;                    // the packets, one after another
+  std::uint8_t info = 0;       // ffmpeg's audio tag header byte
+  std::vector<FlvTag> tags;    // as ffmpeg wrote them
+  std::vector<Bytes> packets;  // their bodies less that byte
+  Bytes all;                   // the packets, one after another
 };
 
 Encoded EncodeWithFfmpeg(const TempDir& dir, const std::vector<std::string>& options) {
@@ -150,7 +150,7 @@ TEST(NellymoserSound, StreamBlocks) {
 // detection adds the short frames of silence): one frame, 20 ms, to a tag.
 TEST(SpeexSound, OneFrameToATagAtEveryQuality) {
   const std::vector<std::string> qualities[] = {
-      {"-cbr_quality", "0"}, {"-cbr_quality", "3"}, {"-cbr_quality", "6"},
+      {"-cbr_quality", "0"}, {"-cbr_quality", "3"},  {"-cbr_quality", "6"},
       {"-cbr_quality", "8"}, {"-cbr_quality", "10"}, {"-cbr_quality", "5", "-vad", "1", "-dtx", "1"},
   };
   TempDir dir;

@@ -14,7 +14,8 @@ namespace {
 
 using namespace swftest;
 
-MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount, const Bytes& data) {
+MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
+                       const Bytes& data) {
   MediaResult result;
   WriteOutput(path, [&](BinaryFile& output) {
     MemorySource source(data);
@@ -49,8 +50,8 @@ TEST(SoundFileExtension, EveryFormat) {
     std::uint8_t info;
     const char* extension;
   } const cases[] = {
-      {0x00, "wav"}, {0x1F, "wav"}, {0x22, "mp3"}, {0x3E, "wav"}, {0x42, "flv"},   {0x52, "flv"},
-      {0x66, "flv"}, {0x72, "wav"}, {0x82, "wav"}, {0x92, nullptr}, {0xA2, nullptr}, {0xB2, "flv"},
+      {0x00, "wav"},   {0x1F, "wav"},   {0x22, "mp3"},   {0x3E, "wav"},   {0x42, "flv"},   {0x52, "flv"},
+      {0x66, "flv"},   {0x72, "wav"},   {0x82, "wav"},   {0x92, nullptr}, {0xA2, nullptr}, {0xB2, "flv"},
       {0xC2, nullptr}, {0xD2, nullptr}, {0xE2, nullptr}, {0xF2, nullptr},
   };
   for (const Case& c : cases) {
@@ -113,9 +114,12 @@ TEST(PcmSound, DefineSoundShortOfItsSampleCountOrEndingInASample) {
     MediaProblem problem;
     std::size_t keptBytes;
   } const cases[] = {
-      {0x3F, 400, 100, MediaProblem::kNone, 400},        {0x3F, 400, 101, MediaProblem::kSoundCutShort, 400},
-      {0x3F, 403, 100, MediaProblem::kSoundCutShort, 400}, {0x3E, 201, 100, MediaProblem::kSoundCutShort, 200},
-      {0x0C, 99, 100, MediaProblem::kSoundCutShort, 99},  {0x0C, 120, 100, MediaProblem::kNone, 120},
+      {0x3F, 400, 100, MediaProblem::kNone, 400},
+      {0x3F, 400, 101, MediaProblem::kSoundCutShort, 400},
+      {0x3F, 403, 100, MediaProblem::kSoundCutShort, 400},
+      {0x3E, 201, 100, MediaProblem::kSoundCutShort, 200},
+      {0x0C, 99, 100, MediaProblem::kSoundCutShort, 99},
+      {0x0C, 120, 100, MediaProblem::kNone, 120},
       {0x0C, 0, 0, MediaProblem::kNone, 0},
   };
   TempDir dir;
@@ -158,8 +162,10 @@ TEST(G711Sound, ALawAndMuLawAsStored) {
     const char* channels;
     std::uint32_t sampleCount;
   } const cases[] = {
-      {0x70, "pcm_alaw", "alaw", "5512", "1", 3000},   {0x7D, "pcm_alaw", "alaw", "44100", "2", 1500},
-      {0x86, "pcm_mulaw", "mulaw", "11025", "1", 3000}, {0x89, "pcm_mulaw", "mulaw", "22050", "2", 1500},
+      {0x70, "pcm_alaw", "alaw", "5512", "1", 3000},
+      {0x7D, "pcm_alaw", "alaw", "44100", "2", 1500},
+      {0x86, "pcm_mulaw", "mulaw", "11025", "1", 3000},
+      {0x89, "pcm_mulaw", "mulaw", "22050", "2", 1500},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -178,9 +184,26 @@ TEST(G711Sound, ALawAndMuLawAsStored) {
 class Mp3Sound : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RunTool("ffmpeg", {"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-ar", "22050", "-ac", "1",
-                                 "-c:a", "libmp3lame", "-b:a", "32k", "-write_xing", "0", "-id3v2_version", "0",
-                                 "-f", "mp3", "-y", dir_ / "frames.mp3"}),
+    ASSERT_EQ(RunTool("ffmpeg", {"-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=440:duration=1",
+                                 "-ar",
+                                 "22050",
+                                 "-ac",
+                                 "1",
+                                 "-c:a",
+                                 "libmp3lame",
+                                 "-b:a",
+                                 "32k",
+                                 "-write_xing",
+                                 "0",
+                                 "-id3v2_version",
+                                 "0",
+                                 "-f",
+                                 "mp3",
+                                 "-y",
+                                 dir_ / "frames.mp3"}),
               0);
     frames_ = ReadFile(dir_ / "frames.mp3");
     ASSERT_GT(frames_.size(), 1000u);
@@ -198,7 +221,8 @@ TEST_F(Mp3Sound, DefineSoundLosesItsSeekSamples) {
 TEST_F(Mp3Sound, DefineSoundTooShortForItsSeekSamples) {
   for (std::size_t cut = 0; cut < 2; ++cut) {
     SCOPED_TRACE(cut);
-    EXPECT_EQ(WriteSound(dir_ / "out.mp3", 0x2A, 0, Slice(Word(576), 0, cut)).problem, MediaProblem::kSoundCutShort);
+    EXPECT_EQ(WriteSound(dir_ / "out.mp3", 0x2A, 0, Slice(Word(576), 0, cut)).problem,
+              MediaProblem::kSoundCutShort);
     EXPECT_EQ(ReadFile(dir_ / "out.mp3"), Bytes{});
   }
 }

@@ -53,8 +53,8 @@ std::vector<Frame> Numbered(const std::vector<Bytes>& datas) {
 // ffmpeg's FLV of a test picture in `codec`, and its video tags.
 std::vector<FlvTag> EncodeWithFfmpeg(const TempDir& dir, const std::string& codec, const std::string& size,
                                      const std::string& name, const std::vector<std::string>& extra = {}) {
-  std::vector<std::string> arguments = {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=10", "-frames:v", "12",
-                                        "-c:v", codec, "-g", "5"};
+  std::vector<std::string> arguments = {
+      "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=10", "-frames:v", "12", "-c:v", codec, "-g", "5"};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   arguments.insert(arguments.end(), {"-y", dir / name});
   if (RunTool("ffmpeg", arguments) != 0) {
@@ -88,9 +88,20 @@ TEST(VideoTimestamp, FrameNumberOverTheFullRate) {
     std::uint16_t rate;
     std::uint32_t ms;
   } const cases[] = {
-      {0, 0x0C00, 0},       {1, 0x0C00, 83},     {3, 0x1800, 125},  {1, 0x1800, 42},  {2, 0x1800, 83},
-      {1, 0x1DF8, 33},      {300, 0x1DF8, 10010}, {1, 0x0080, 2000}, {1, 0x0001, 256000}, {7, 0, 0},
-      {65535, 0x0001, 0xFFFFFFFF}, {65535, 0xFFFF, 256000}, {5, 0x0A80, 476}, {3, 0x0A80, 286},
+      {0, 0x0C00, 0},
+      {1, 0x0C00, 83},
+      {3, 0x1800, 125},
+      {1, 0x1800, 42},
+      {2, 0x1800, 83},
+      {1, 0x1DF8, 33},
+      {300, 0x1DF8, 10010},
+      {1, 0x0080, 2000},
+      {1, 0x0001, 256000},
+      {7, 0, 0},
+      {65535, 0x0001, 0xFFFFFFFF},
+      {65535, 0xFFFF, 256000},
+      {5, 0x0A80, 476},
+      {3, 0x0A80, 286},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.frame) + " at " + std::to_string(c.rate));
@@ -144,9 +155,13 @@ TEST(H263Video, PictureTypeAfterEverySizeForm) {
       // version 00001, reference 0, size 000, width 0x40, height 0x30, type 10
       {"8-bit size, disposable", {0x00, 0x00, 0x84, 0x00, 0x20, 0x18, 0x40, 0x00}, 0x32, MediaProblem::kNone},
       // reference 0, size 001, width 0x0140, height 0x00F0, type 01
-      {"16-bit size, inter", {0x00, 0x00, 0x80, 0x00, 0x80, 0xA0, 0x00, 0x78, 0x20, 0x00}, 0x22,
+      {"16-bit size, inter",
+       {0x00, 0x00, 0x80, 0x00, 0x80, 0xA0, 0x00, 0x78, 0x20, 0x00},
+       0x22,
        MediaProblem::kNone},
-      {"16-bit size cut before the type", {0x00, 0x00, 0x80, 0x00, 0x80, 0xA0, 0x00, 0x78}, 0x22,
+      {"16-bit size cut before the type",
+       {0x00, 0x00, 0x80, 0x00, 0x80, 0xA0, 0x00, 0x78},
+       0x22,
        MediaProblem::kFrameHeaderDamaged},
       {"type 3", {0x00, 0x00, 0x80, 0x05, 0x60, 0x00}, 0x22, MediaProblem::kFrameHeaderDamaged},
       {"no start code", {0x00, 0x01, 0x80, 0x05, 0x00, 0x00}, 0x22, MediaProblem::kFrameHeaderDamaged},
@@ -156,7 +171,8 @@ TEST(H263Video, PictureTypeAfterEverySizeForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<MediaProblem> each;
-    const MediaResult result = WriteVideo(dir / "v.flv", {2, 64, 48, kTenPerSecond}, {{4, c.header, 0}}, &each);
+    const MediaResult result =
+        WriteVideo(dir / "v.flv", {2, 64, 48, kTenPerSecond}, {{4, c.header, 0}}, &each);
     EXPECT_EQ(each, std::vector<MediaProblem>{c.problem});
     EXPECT_EQ(result.firstCause, c.problem);
     const FlvFile flv = ReadFlv(ReadFile(dir / "v.flv"));
@@ -247,16 +263,18 @@ TEST(Vp6Video, CropFromTheKeyFrameAndSameFramesAsTheMovie) {
     std::uint8_t adjustment;
     bool decode;  // ffmpeg's crop filter takes even sizes only, and the crop must be the stream's
   } const cases[] = {
-      {64, 48, 3, 4, false, 0x00, true}, {60, 40, 3, 4, false, 0x48, true}, {50, 34, 3, 4, true, 0xEE, true},
-      {49, 48, 3, 4, false, 0xF0, false}, {48, 48, 3, 4, false, 0x00, false},  // 16 columns less fits no nibble
-      {80, 48, 3, 4, false, 0x00, false},                                   // wider than coded
+      {64, 48, 3, 4, false, 0x00, true},  {60, 40, 3, 4, false, 0x48, true},
+      {50, 34, 3, 4, true, 0xEE, true},   {49, 48, 3, 4, false, 0xF0, false},
+      {48, 48, 3, 4, false, 0x00, false},  // 16 columns less fits no nibble
+      {80, 48, 3, 4, false, 0x00, false},  // wider than coded
   };
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     const std::vector<Bytes> datas = {Vp6Key(c.rows, c.columns, c.offset, 1), Vp6Inter(2), Vp6Inter(3),
                                       Vp6Key(c.rows, c.columns, c.offset, 4), Vp6Inter(5)};
-    const MediaResult result = WriteVideo(dir / "ours.flv", {4, c.width, c.height, kTenPerSecond}, Numbered(datas));
+    const MediaResult result =
+        WriteVideo(dir / "ours.flv", {4, c.width, c.height, kTenPerSecond}, Numbered(datas));
     EXPECT_EQ(result.problem, MediaProblem::kNone);
     const FlvFile flv = ReadFlv(ReadFile(dir / "ours.flv"));
     ASSERT_TRUE(flv.valid);
@@ -287,7 +305,8 @@ TEST(Vp6AlphaVideo, CropAndSameFramesAsTheMovie) {
     return Concat({{0, static_cast<std::uint8_t>(colour.size() >> 8), n}, colour, alpha});
   };
   const std::vector<Bytes> datas = {alphaFrame(Vp6Key(3, 4, false, 1), Vp6Key(3, 4, false, 2)),
-                                    alphaFrame(Vp6Inter(3), Vp6Inter(4)), alphaFrame(Vp6Inter(5), Vp6Inter(6))};
+                                    alphaFrame(Vp6Inter(3), Vp6Inter(4)),
+                                    alphaFrame(Vp6Inter(5), Vp6Inter(6))};
   const MediaResult result = WriteVideo(dir / "ours.flv", {5, 60, 40, kTenPerSecond}, Numbered(datas));
   EXPECT_EQ(result.problem, MediaProblem::kNone);
   const FlvFile flv = ReadFlv(ReadFile(dir / "ours.flv"));
@@ -306,8 +325,12 @@ TEST(Vp6Video, UnreadableKeyFrameHeaders) {
     int codec;
     Bytes data;
   } const cases[] = {
-      {4, {0x14}}, {4, {0x14, 0x46, 3}}, {4, {0x14, 0x46, 0, 4, 0, 4}}, {4, {0x15, 0x46, 0, 0x40, 3}},
-      {5, {0, 0, 1}}, {5, {0, 0, 1, 0x14, 0x46, 3}},
+      {4, {0x14}},
+      {4, {0x14, 0x46, 3}},
+      {4, {0x14, 0x46, 0, 4, 0, 4}},
+      {4, {0x15, 0x46, 0, 0x40, 3}},
+      {5, {0, 0, 1}},
+      {5, {0, 0, 1, 0x14, 0x46, 3}},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -343,18 +366,13 @@ TEST(VideoFrames, LargeAndCutFramesKeepTheFileWhole) {
   const Bytes big = Concat({{0x13}, RandomBytes(300 * 1024 + 7, 1)});
   const Bytes small = Concat({{0x23}, RandomBytes(100, 2)});
   const std::vector<Frame> frames = {
-      {0, big, 0},
-      {1, small, 0},
-      {2, big, 400 * 1024},
-      {3, small, 101 + 50},
-      {4, Bytes{}, 0},
-      {5, small, 0},
+      {0, big, 0}, {1, small, 0}, {2, big, 400 * 1024}, {3, small, 101 + 50}, {4, Bytes{}, 0}, {5, small, 0},
   };
   std::vector<MediaProblem> each;
   const MediaResult result = WriteVideo(dir / "v.flv", {3, 64, 48, kTenPerSecond}, frames, &each);
-  EXPECT_EQ(each, (std::vector<MediaProblem>{MediaProblem::kNone, MediaProblem::kNone, MediaProblem::kFrameCutShort,
-                                             MediaProblem::kFrameCutShort, MediaProblem::kFrameEmpty,
-                                             MediaProblem::kNone}));
+  EXPECT_EQ(each, (std::vector<MediaProblem>{MediaProblem::kNone, MediaProblem::kNone,
+                                             MediaProblem::kFrameCutShort, MediaProblem::kFrameCutShort,
+                                             MediaProblem::kFrameEmpty, MediaProblem::kNone}));
   EXPECT_EQ(result.problem, MediaProblem::kFramesDamaged);
   EXPECT_EQ(result.count, 3u);
   EXPECT_EQ(result.first, 2u);
@@ -385,8 +403,9 @@ TEST(VideoFrames, EveryCutOfAFrame) {
     std::vector<MediaProblem> each;
     WriteVideo(dir / "v.flv", {2, 64, 48, kTenPerSecond},
                {{0, part, static_cast<std::uint32_t>(whole.size())}, {1, next, 0}}, &each);
-    ASSERT_EQ(each, (std::vector<MediaProblem>{cut == 0 ? MediaProblem::kFrameEmpty : MediaProblem::kFrameCutShort,
-                                               MediaProblem::kNone}));
+    ASSERT_EQ(each,
+              (std::vector<MediaProblem>{cut == 0 ? MediaProblem::kFrameEmpty : MediaProblem::kFrameCutShort,
+                                         MediaProblem::kNone}));
     const FlvFile flv = ReadFlv(ReadFile(dir / "v.flv"));
     ASSERT_TRUE(flv.valid);
     ASSERT_EQ(flv.tags.size(), cut == 0 ? 1u : 2u);

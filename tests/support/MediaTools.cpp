@@ -32,7 +32,8 @@ ReadResult MemorySource::Read(std::uint8_t* buffer, std::size_t n) {
   return {count, 0};
 }
 
-int RunTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& outputPath) {
+int RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+            const std::string& outputPath) {
   const std::string path = RequiredTool(tool);
   std::vector<std::string> all = {path, "-hide_banner", "-loglevel", "error"};
   if (tool == "ffprobe") {
@@ -73,7 +74,9 @@ Bytes DecodeAudio(const std::string& path, const std::string& sampleFormat,
   return ReadFile(out);
 }
 
-std::ostream& operator<<(std::ostream& out, const FrameHash& hash) { return out << hash.size << ":" << hash.md5; }
+std::ostream& operator<<(std::ostream& out, const FrameHash& hash) {
+  return out << hash.size << ":" << hash.md5;
+}
 
 std::vector<FrameHash> FrameHashes(const std::string& path, const std::string& filter) {
   const std::string out = path + ".framemd5";
@@ -108,7 +111,8 @@ std::vector<FrameHash> FrameHashes(const std::string& path, const std::string& f
 
 std::vector<ProbedPacket> ProbePackets(const std::string& path) {
   const std::string out = path + ".packets";
-  if (RunTool("ffprobe", {"-select_streams", "0", "-show_entries", "packet=pts,size,flags", "-of", "csv=p=0", path},
+  if (RunTool("ffprobe",
+              {"-select_streams", "0", "-show_entries", "packet=pts,size,flags", "-of", "csv=p=0", path},
               out) != 0) {
     throw std::runtime_error("ffprobe cannot read " + path);
   }
@@ -193,7 +197,8 @@ FlvFile ReadFlv(const Bytes& file) {
       return flv;
     }
     const std::uint32_t size = Big(file, at + 1, 3);
-    if (at + 11 + size + 4 > file.size() || Big(file, at + 11 + size, 4) != size + 11 || Big(file, at + 8, 3) != 0) {
+    if (at + 11 + size + 4 > file.size() || Big(file, at + 11 + size, 4) != size + 11 ||
+        Big(file, at + 8, 3) != 0) {
       return flv;
     }
     FlvTag tag;
@@ -222,7 +227,8 @@ bool WriteOutput(const std::string& path, const std::function<void(BinaryFile&)>
 Bytes SoundStreamMovie(std::uint8_t info, const std::vector<Bytes>& blocks, std::uint16_t samplesPerBlock) {
   SwfBuilder movie;
   const bool mp3 = info >> 4 == 2;
-  movie.Tag(kSoundStreamHead2, Concat({{static_cast<std::uint8_t>(info & 0x0F), info}, Word(samplesPerBlock),
+  movie.Tag(kSoundStreamHead2, Concat({{static_cast<std::uint8_t>(info & 0x0F), info},
+                                       Word(samplesPerBlock),
                                        mp3 ? Word(0) : Bytes{}}));
   for (const Bytes& block : blocks) {
     movie.LongTag(kSoundStreamBlock, block).Tag(kShowFrame, {});
@@ -231,7 +237,10 @@ Bytes SoundStreamMovie(std::uint8_t info, const std::vector<Bytes>& blocks, std:
 }
 
 Bytes DefineSoundMovie(std::uint8_t info, std::uint32_t sampleCount, const Bytes& data) {
-  return SwfBuilder().LongTag(kDefineSound, Concat({Word(1), {info}, DWord(sampleCount), data})).End().Build();
+  return SwfBuilder()
+      .LongTag(kDefineSound, Concat({Word(1), {info}, DWord(sampleCount), data}))
+      .End()
+      .Build();
 }
 
 Bytes VideoMovie(int codec, std::uint16_t width, std::uint16_t height, std::uint16_t frameRate,
@@ -239,8 +248,11 @@ Bytes VideoMovie(int codec, std::uint16_t width, std::uint16_t height, std::uint
   SwfBuilder movie;
   movie.FrameRate(static_cast<std::uint8_t>(frameRate & 0xFF), static_cast<std::uint8_t>(frameRate >> 8))
       .FrameCount(static_cast<std::uint16_t>(frames.size()));
-  movie.Tag(kDefineVideoStream, Concat({Word(1), Word(static_cast<std::uint16_t>(frames.size())), Word(width),
-                                        Word(height), {0, static_cast<std::uint8_t>(codec)}}));
+  movie.Tag(kDefineVideoStream, Concat({Word(1),
+                                        Word(static_cast<std::uint16_t>(frames.size())),
+                                        Word(width),
+                                        Word(height),
+                                        {0, static_cast<std::uint8_t>(codec)}}));
   for (std::size_t i = 0; i < frames.size(); ++i) {
     movie.LongTag(kVideoFrame, Concat({Word(1), Word(static_cast<std::uint16_t>(i)), frames[i]}))
         .Tag(kShowFrame, {});

@@ -35,7 +35,8 @@ class MemorySource : public ByteSource {
 // Runs ffmpeg (or another tool on PATH) with `arguments`, its standard
 // output to `outputPath` when given; gives its exit status. The test fails
 // when the tool is missing.
-int RunTool(const std::string& tool, const std::vector<std::string>& arguments, const std::string& outputPath = "");
+int RunTool(const std::string& tool, const std::vector<std::string>& arguments,
+            const std::string& outputPath = "");
 
 // ffmpeg's decoding of `path` as raw samples of `sampleFormat` (s16le, u8):
 // throws when ffmpeg fails.
@@ -96,7 +97,8 @@ enum MediaTagCode : std::uint16_t {
 // Movies for ffmpeg's own reading: a SoundStreamHead2 of `info` (with
 // `samplesPerBlock`) and one SoundStreamBlock a frame; one DefineSound; one
 // DefineVideoStream with one VideoFrame a frame.
-Bytes SoundStreamMovie(std::uint8_t info, const std::vector<Bytes>& blocks, std::uint16_t samplesPerBlock = 0);
+Bytes SoundStreamMovie(std::uint8_t info, const std::vector<Bytes>& blocks,
+                       std::uint16_t samplesPerBlock = 0);
 Bytes DefineSoundMovie(std::uint8_t info, std::uint32_t sampleCount, const Bytes& data);
 Bytes VideoMovie(int codec, std::uint16_t width, std::uint16_t height, std::uint16_t frameRate,
                  const std::vector<Bytes>& frames);
