@@ -28,7 +28,8 @@ class MemoryBits {
   std::uint32_t Take(unsigned n) {
     std::uint32_t v = 0;
     for (unsigned i = 0; i < n; ++i, ++at_) {
-      const unsigned bit = at_ < total_ ? bytes_[at_ / 8] >> (7 - at_ % 8) & 1u : 0u;
+      const unsigned byte = at_ < total_ ? bytes_[at_ / 8] : 0u;
+      const auto bit = static_cast<unsigned>(byte >> (7 - at_ % 8) & 1u);
       v = v << 1 | bit;
     }
     return v;
@@ -225,7 +226,7 @@ class VideoStreamWriter::Impl {
     const int across = bytes[sizeAt + 1] * 16 - info_.width;
     const int down = bytes[sizeAt] * 16 - info_.height;
     const bool fits = across >= 0 && across <= 15 && down >= 0 && down <= 15;
-    crop_ = fits ? static_cast<std::uint8_t>(across << 4 | down) : 0;
+    crop_ = static_cast<std::uint8_t>(fits ? across << 4 | down : 0);
     return kKeyFrame;
   }
 

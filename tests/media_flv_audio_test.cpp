@@ -206,6 +206,26 @@ TEST(SpeexSound, TheRestInOneTagFromAFrameThatCannotBeRead) {
   }
 }
 
+// Frames packed without padding to a byte cannot be cut at bytes: a frame
+// whose last bits are not the padding an encoder writes (a 0 bit, then 1
+// bits) goes out whole with the rest. ffmpeg's frames at this quality end in
+// 4 padding bits.
+TEST(SpeexSound, FramesWithoutTheirPaddingAreNotCut) {
+  TempDir dir;
+  const Encoded encoded = EncodeWithFfmpeg(dir, {"-ar", "16000", "-ac", "1", "-c:a", "libspeex"});
+  ASSERT_GT(encoded.packets.size(), 10u);
+  ASSERT_EQ(encoded.packets[3].back() & 0x0F, 0x07);
+  Bytes changed = encoded.packets[3];
+  changed.back() ^= 0x01;
+  const Bytes data =
+      Concat({encoded.packets[0], encoded.packets[1], encoded.packets[2], changed, encoded.packets[4]});
+  EXPECT_EQ(WriteSound(dir / "ours.flv", encoded.info, data).problem, MediaProblem::kNone);
+  const FlvFile ours = ReadFlv(ReadFile(dir / "ours.flv"));
+  ASSERT_EQ(ours.tags.size(), 4u);
+  EXPECT_EQ(ours.tags[2].body, encoded.tags[2].body);
+  EXPECT_EQ(ours.tags[3].body, Concat({{encoded.info}, changed, encoded.packets[4]}));
+}
+
 // In a stream each block is framed on its own; a block that cannot be
 // framed does not hold up the next.
 TEST(SpeexSound, StreamBlocks) {
