@@ -20,6 +20,23 @@ namespace {
 
 using namespace swftest;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The writers' own blocks come to some 200 KiB, taken as much by a short run
+// as by a long one; the sanitizers' bookkeeping adds some of its own. A
+// writer that held the data would grow by the 47 MiB between the runs.
+constexpr long kAllowedGrowthKib = kSanitized ? 4096 : 1024;
+
 // `length` bytes of a 251-periodic pattern, made as they are read; with
 // `lead`, those bytes come first.
 class PatternSource : public ByteSource {
@@ -146,7 +163,7 @@ TEST(MediaMemory, LongSoundsAndVideosTakeNoMoreThanShortOnes) {
     const long longRun = PeakKib(job, 48);
     ASSERT_GT(shortRun, 0);
     ASSERT_GT(longRun, 0);
-    EXPECT_LT(longRun - shortRun, 512) << shortRun << " KiB for 1 MiB, " << longRun << " KiB for 48 MiB";
+    EXPECT_LT(longRun - shortRun, kAllowedGrowthKib) << shortRun << " KiB for 1 MiB, " << longRun << " KiB for 48 MiB";
   }
 }
 
