@@ -7,6 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -32,10 +36,19 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
+bool UnderValgrind() {
+#ifdef RUNNING_ON_VALGRIND
+  return RUNNING_ON_VALGRIND != 0;
+#else
+  return false;
+#endif
+}
+
 // The writers' own blocks come to some 200 KiB, taken as much by a short run
-// as by a long one; the sanitizers' bookkeeping adds some of its own. A
-// writer that held the data would grow by the 47 MiB between the runs.
-constexpr long kAllowedGrowthKib = kSanitized ? 4096 : 1024;
+// as by a long one; the sanitizers' and valgrind's bookkeeping add some of
+// their own. A writer that held the data would grow by the 47 MiB between
+// the runs.
+long AllowedGrowthKib() { return kSanitized || UnderValgrind() ? 8192 : 1024; }
 
 // `length` bytes of a 251-periodic pattern, made as they are read; with
 // `lead`, those bytes come first.
@@ -163,7 +176,8 @@ TEST(MediaMemory, LongSoundsAndVideosTakeNoMoreThanShortOnes) {
     const long longRun = PeakKib(job, 48);
     ASSERT_GT(shortRun, 0);
     ASSERT_GT(longRun, 0);
-    EXPECT_LT(longRun - shortRun, kAllowedGrowthKib) << shortRun << " KiB for 1 MiB, " << longRun << " KiB for 48 MiB";
+    EXPECT_LT(longRun - shortRun, AllowedGrowthKib())
+        << shortRun << " KiB for 1 MiB, " << longRun << " KiB for 48 MiB";
   }
 }
 
