@@ -27,7 +27,8 @@ enum class MediaProblem {
   kBlockCutShort,       // as a cause: a block too short for its header or ending within a sample or block
   kFramesDamaged,       // `count` video frames, the first of frame number `first`, had `firstCause`
   kFrameCutShort,       // as a cause: a frame with fewer bytes than its tag's length
-  kFrameHeaderDamaged,  // as a cause: the codec's own header cannot be read; written as an inter frame
+  kFrameHeaderDamaged,  // as a cause: the codec's own header cannot be read (or, for screen video, is
+                        // of another codec); written all the same, H.263 and VP6 as inter frames
   kFrameEmpty,          // as a cause: a frame with no data; no tag written
   kFrameTooLarge,       // as a cause: more than an FLV tag holds (16 MiB); the rest left out
   kReadFailed,          // the source failed with `systemError`
