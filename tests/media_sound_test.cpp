@@ -1,0 +1,285 @@
+// Sounds written as stored (PCM and G.711 into WAV, MP3 frames), each file
+// read back by ffmpeg and compared with the stored samples or with ffmpeg's
+// own reading of the same data.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "media/Media.hpp"
+#include "tests/support/MediaTools.hpp"
+#include "tests/support/TestFiles.hpp"
+
+namespace {
+
+using namespace swftest;
+
+MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
+                       const Bytes& data) {
+  MediaResult result;
+  WriteOutput(path, [&](BinaryFile& output) {
+    MemorySource source(data);
+    result = WriteDefineSound(info, sampleCount, source, output);
+  });
+  return result;
+}
+
+MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks,
+                        std::vector<MediaProblem>* each = nullptr) {
+  MediaResult result;
+  WriteOutput(path, [&](BinaryFile& output) {
+    SoundStreamWriter writer(info, output);
+    for (const Bytes& block : blocks) {
+      MemorySource source(block);
+      const MediaProblem problem = writer.WriteBlock(source);
+      if (each != nullptr) {
+        each->push_back(problem);
+      }
+    }
+    result = writer.Finish();
+  });
+  return result;
+}
+
+Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+TEST(SoundFileExtension, EveryFormat) {
+  struct Case {
+    std::uint8_t info;
+    const char* extension;
+  } const cases[] = {
+      {0x00, "wav"},   {0x1F, "wav"},   {0x22, "mp3"},   {0x3E, "wav"},   {0x42, "flv"},   {0x52, "flv"},
+      {0x66, "flv"},   {0x72, "wav"},   {0x82, "wav"},   {0x92, nullptr}, {0xA2, nullptr}, {0xB2, "flv"},
+      {0xC2, nullptr}, {0xD2, nullptr}, {0xE2, nullptr}, {0xF2, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.info));
+    const char* got = SoundFileExtension(c.info);
+    if (c.extension == nullptr) {
+      EXPECT_EQ(got, nullptr);
+    } else {
+      ASSERT_NE(got, nullptr);
+      EXPECT_STREQ(got, c.extension);
+    }
+  }
+}
+
+// Every rate, size and channel count of both uncompressed formats: ffmpeg
+// must read the WAV as that format and give back the stored bytes.
+TEST(PcmSound, EveryFormatRateSizeAndChannelCountAsStored) {
+  struct Rate {
+    int field;
+    const char* hertz;
+  } const rates[] = {{0, "5512"}, {1, "11025"}, {2, "22050"}, {3, "44100"}};
+  struct Layout {
+    bool sixteen;
+    bool stereo;
+    const char* codec;
+    const char* raw;
+    int frameBytes;
+  } const layouts[] = {
+      {false, false, "pcm_u8", "u8", 1},
+      {false, true, "pcm_u8", "u8", 2},
+      {true, false, "pcm_s16le", "s16le", 2},
+      {true, true, "pcm_s16le", "s16le", 4},
+  };
+  TempDir dir;
+  for (int format : {0, 3}) {
+    for (const Rate& rate : rates) {
+      for (const Layout& layout : layouts) {
+        const auto info = static_cast<std::uint8_t>(format << 4 | rate.field << 2 | (layout.sixteen ? 2 : 0) |
+                                                    (layout.stereo ? 1 : 0));
+        SCOPED_TRACE(static_cast<int>(info));
+        const std::uint32_t frames = 1001;
+        const Bytes data = RandomBytes(frames * static_cast<std::size_t>(layout.frameBytes), info);
+        const std::string path = dir / "sound.wav";
+        const MediaResult result = WriteSound(path, info, frames, data);
+        EXPECT_EQ(result.problem, MediaProblem::kNone);
+        EXPECT_EQ(result.samples, frames);
+        EXPECT_EQ(ProbeStream(path, "codec_name,sample_rate,channels"),
+                  std::string(layout.codec) + "," + rate.hertz + "," + (layout.stereo ? "2" : "1"));
+        EXPECT_EQ(DecodeAudio(path, layout.raw), data);
+      }
+    }
+  }
+}
+
+TEST(PcmSound, DefineSoundShortOfItsSampleCountOrEndingInASample) {
+  struct Case {
+    std::uint8_t info;
+    std::size_t bytes;
+    std::uint32_t sampleCount;
+    MediaProblem problem;
+    std::size_t keptBytes;
+  } const cases[] = {
+      {0x3F, 400, 100, MediaProblem::kNone, 400},
+      {0x3F, 400, 101, MediaProblem::kSoundCutShort, 400},
+      {0x3F, 403, 100, MediaProblem::kSoundCutShort, 400},
+      {0x3E, 201, 100, MediaProblem::kSoundCutShort, 200},
+      {0x0C, 99, 100, MediaProblem::kSoundCutShort, 99},
+      {0x0C, 120, 100, MediaProblem::kNone, 120},
+      {0x0C, 0, 0, MediaProblem::kNone, 0},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const Bytes data = RandomBytes(c.bytes, 7);
+    const std::string path = dir / "sound.wav";
+    EXPECT_EQ(WriteSound(path, c.info, c.sampleCount, data).problem, c.problem);
+    EXPECT_EQ(DecodeAudio(path, (c.info & 2) != 0 ? "s16le" : "u8"), Slice(data, 0, c.keptBytes));
+  }
+}
+
+// A block that ends within a sample loses that part and is told of; the
+// blocks after it stay in step.
+TEST(PcmSound, StreamKeepsTheBlocksAroundADamagedOne) {
+  TempDir dir;
+  const Bytes first = RandomBytes(4000, 1);
+  const Bytes damaged = RandomBytes(7, 2);
+  const Bytes last = RandomBytes(8, 3);
+  std::vector<MediaProblem> each;
+  const MediaResult result = WriteStream(dir / "s.wav", 0x3F, {first, damaged, Bytes{}, last}, &each);
+  EXPECT_EQ(result.problem, MediaProblem::kBlocksDamaged);
+  EXPECT_EQ(result.firstCause, MediaProblem::kBlockCutShort);
+  EXPECT_EQ(result.count, 1u);
+  EXPECT_EQ(result.first, 1u);
+  EXPECT_EQ(result.samples, 1003u);
+  EXPECT_EQ(each, (std::vector<MediaProblem>{MediaProblem::kNone, MediaProblem::kBlockCutShort,
+                                             MediaProblem::kNone, MediaProblem::kNone}));
+  EXPECT_EQ(DecodeAudio(dir / "s.wav"), Concat({first, Slice(damaged, 0, 4), last}));
+}
+
+// G.711 is written with its own WAV format tags; ffmpeg's decoding of the
+// WAV must match its decoding of the bare bytes.
+TEST(G711Sound, ALawAndMuLawAsStored) {
+  struct Case {
+    std::uint8_t info;
+    const char* codec;
+    const char* rawFormat;
+    const char* rate;
+    const char* channels;
+    std::uint32_t sampleCount;
+  } const cases[] = {
+      {0x70, "pcm_alaw", "alaw", "5512", "1", 3000},
+      {0x7D, "pcm_alaw", "alaw", "44100", "2", 1500},
+      {0x86, "pcm_mulaw", "mulaw", "11025", "1", 3000},
+      {0x89, "pcm_mulaw", "mulaw", "22050", "2", 1500},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    const Bytes data = RandomBytes(3000, c.info);
+    WriteFile(dir / "raw", data);
+    const MediaResult result = WriteSound(dir / "g.wav", c.info, c.sampleCount, data);
+    EXPECT_EQ(result.problem, MediaProblem::kNone);
+    EXPECT_EQ(ProbeStream(dir / "g.wav", "codec_name,sample_rate,channels"),
+              std::string(c.codec) + "," + c.rate + "," + c.channels);
+    EXPECT_EQ(DecodeAudio(dir / "g.wav"),
+              DecodeAudio(dir / "raw", "s16le", {"-f", c.rawFormat, "-ar", c.rate, "-ac", c.channels}));
+  }
+}
+
+class Mp3Sound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunTool("ffmpeg", {"-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=frequency=440:duration=1",
+                                 "-ar",
+                                 "22050",
+                                 "-ac",
+                                 "1",
+                                 "-c:a",
+                                 "libmp3lame",
+                                 "-b:a",
+                                 "32k",
+                                 "-write_xing",
+                                 "0",
+                                 "-id3v2_version",
+                                 "0",
+                                 "-f",
+                                 "mp3",
+                                 "-y",
+                                 dir_ / "frames.mp3"}),
+              0);
+    frames_ = ReadFile(dir_ / "frames.mp3");
+    ASSERT_GT(frames_.size(), 1000u);
+  }
+  TempDir dir_;
+  Bytes frames_;
+};
+
+TEST_F(Mp3Sound, DefineSoundLosesItsSeekSamples) {
+  const MediaResult result = WriteSound(dir_ / "out.mp3", 0x2A, 22050, Concat({Word(576), frames_}));
+  EXPECT_EQ(result.problem, MediaProblem::kNone);
+  EXPECT_EQ(ReadFile(dir_ / "out.mp3"), frames_);
+}
+
+TEST_F(Mp3Sound, DefineSoundTooShortForItsSeekSamples) {
+  for (std::size_t cut = 0; cut < 2; ++cut) {
+    SCOPED_TRACE(cut);
+    EXPECT_EQ(WriteSound(dir_ / "out.mp3", 0x2A, 0, Slice(Word(576), 0, cut)).problem,
+              MediaProblem::kSoundCutShort);
+    EXPECT_EQ(ReadFile(dir_ / "out.mp3"), Bytes{});
+  }
+}
+
+// Each block loses its sample count and seek samples; one with nothing
+// after them adds nothing, and one too short for them is told of.
+TEST_F(Mp3Sound, StreamBlocksLoseTheirFourBytes) {
+  const std::size_t third = frames_.size() / 3;
+  const std::vector<Bytes> good = {
+      Concat({DWord(0x00000480), Slice(frames_, 0, third)}),
+      DWord(0),
+      Concat({DWord(0x00400480), Slice(frames_, third, 2 * third)}),
+      Concat({DWord(0x00000480), Slice(frames_, 2 * third, frames_.size())}),
+  };
+  std::vector<Bytes> blocks = good;
+  blocks.insert(blocks.begin() + 2, Bytes{1, 2, 3});
+  const MediaResult result = WriteStream(dir_ / "out.mp3", 0x2A, blocks);
+  EXPECT_EQ(result.problem, MediaProblem::kBlocksDamaged);
+  EXPECT_EQ(result.firstCause, MediaProblem::kBlockCutShort);
+  EXPECT_EQ(result.first, 2u);
+  EXPECT_EQ(ReadFile(dir_ / "out.mp3"), frames_);
+  WriteFile(dir_ / "movie.swf", SoundStreamMovie(0x2A, good, 1152));
+  EXPECT_EQ(DecodeAudio(dir_ / "out.mp3"), DecodeAudio(dir_ / "movie.swf"));
+}
+
+TEST(UnknownSound, NothingWrittenAndTheFormatTold) {
+  TempDir dir;
+  for (int format : {9, 10, 12, 13, 14, 15}) {
+    SCOPED_TRACE(format);
+    const auto info = static_cast<std::uint8_t>(format << 4 | 0x0E);
+    const MediaResult sound = WriteSound(dir / "a", info, 10, RandomBytes(100, 1));
+    EXPECT_EQ(sound.problem, MediaProblem::kUnknownSoundFormat);
+    EXPECT_EQ(sound.number, format);
+    EXPECT_EQ(ReadFile(dir / "a").size(), 0u);
+    std::vector<MediaProblem> each;
+    const MediaResult stream = WriteStream(dir / "b", info, {RandomBytes(100, 2)}, &each);
+    EXPECT_EQ(stream.problem, MediaProblem::kUnknownSoundFormat);
+    EXPECT_EQ(stream.number, format);
+    EXPECT_EQ(each, std::vector<MediaProblem>{MediaProblem::kUnknownSoundFormat});
+    EXPECT_EQ(ReadFile(dir / "b").size(), 0u);
+  }
+}
+
+// A source that fails is told with its own reason, whatever the format.
+TEST(SoundReadFailure, TheSourcesReasonComesBack) {
+  TempDir dir;
+  for (std::uint8_t info : Bytes{0x3E, 0x2A, 0x16, 0x66, 0x7C, 0xB2}) {
+    SCOPED_TRACE(static_cast<int>(info));
+    const Bytes data = RandomBytes(50000, info);
+    MediaResult result;
+    WriteOutput(dir / "out", [&](BinaryFile& output) {
+      MemorySource source(data, 30000, EIO);
+      result = WriteDefineSound(info, 100000, source, output);
+    });
+    EXPECT_EQ(result.problem, MediaProblem::kReadFailed);
+    EXPECT_EQ(result.systemError, EIO);
+  }
+}
+
+}  // namespace
