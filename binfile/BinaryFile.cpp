@@ -22,14 +22,15 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // CopyTo's blocks.
 constexpr std::uint32_t kBlockSize = 128 * 1024;
 
-// Gives `stream` the buffer `buffer`, made at its first use and kept from
-// open to open. Where setvbuf fails the stream keeps its own buffer, which
-// works as well.
-void GiveBuffer(std::FILE* stream, std::unique_ptr<char[]>& buffer) {
-  if (!buffer) {
-    buffer.reset(new char[kBufferSize]);
+// Gives `stream` the buffer `buffer` of `size` bytes, made at its first use
+// and kept from open to open. Where setvbuf fails the stream keeps its own
+// buffer, which works as well.
+void GiveBuffer(std::FILE* stream, std::unique_ptr<char[]>& buffer, std::size_t& made, std::size_t size) {
+  if (!buffer || made != size) {
+    buffer.reset(new char[size]);
+    made = size;
   }
-  std::setvbuf(stream, buffer.get(), _IOFBF, kBufferSize);
+  std::setvbuf(stream, buffer.get(), _IOFBF, size);
 }
 
 // What a failed Tell() gives; the status tells it from a real position.
@@ -108,7 +109,7 @@ void BinaryFile::Adopt(std::FILE* handle) {
   }
   fileSource_ = FileSource(handle_);
   source_ = &fileSource_;
-  GiveBuffer(handle_, buffer_);
+  GiveBuffer(handle_, buffer_, bufferMade_, bufferSize_);
   status_ = FileOk;
 }
 

@@ -81,6 +81,8 @@ class BinaryFile {
 
   // Writes out what is buffered: FileWriteError when that fails.
   void Flush();
+  // The size of the stdio buffer of the opens that follow (64 KiB unless set).
+  void SetBufferSize(std::size_t bytes) { bufferSize_ = bytes; }
   // Closed afterwards in every case: FileCloseError when the close failed,
   // FileOpenError when nothing was open. A write that failed unseen, in a
   // flush that a move made, shows in WriteFailed() then.
@@ -189,6 +191,8 @@ class BinaryFile {
   ByteSource* source_ = nullptr;
   // The stdio buffer, larger than the default; kept from open to open.
   std::unique_ptr<char[]> buffer_;
+  std::size_t bufferSize_ = 64 * 1024;
+  std::size_t bufferMade_ = 0;  // the size of buffer_
   // The read buffer, [next_, end_) not yet taken; kept from open to open.
   std::unique_ptr<std::uint8_t[]> readBuffer_;
   std::uint8_t* next_ = nullptr;

@@ -12,17 +12,20 @@ namespace {
 
 // Long options with no short form.
 constexpr int kJsonOption = 256;
+constexpr int kVideoOption = 257;
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},       {"all-pictures", no_argument, nullptr, 'a'},
     {"output-dir", required_argument, nullptr, 'o'}, {"no-clobber", no_argument, nullptr, 'n'},
     {"list", no_argument, nullptr, 'l'},             {"jobs", required_argument, nullptr, 'j'},
-    {"json", no_argument, nullptr, kJsonOption},     {"help", no_argument, nullptr, 'h'},
+    {"json", no_argument, nullptr, kJsonOption},     {"sounds", no_argument, nullptr, 's'},
+    {"video", no_argument, nullptr, kVideoOption},   {"binary", no_argument, nullptr, 'b'},
+    {"all", no_argument, nullptr, 'A'},              {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0},
 };
 
 // The leading ':' makes a missing argument ':' rather than '?'.
-constexpr const char kShortOptions[] = ":zao:nlj:hV";
+constexpr const char kShortOptions[] = ":zao:nlj:sbAhV";
 
 template <typename... Args>
 CommandLine WrongCommandLine(Message message, const Args&... args) {
@@ -99,6 +102,21 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         break;
       case kJsonOption:
         line.options.json = true;
+        break;
+      case 's':
+        line.options.sounds = true;
+        break;
+      case kVideoOption:
+        line.options.video = true;
+        break;
+      case 'b':
+        line.options.binary = true;
+        break;
+      case 'A':
+        line.options.allPictures = true;
+        line.options.sounds = true;
+        line.options.video = true;
+        line.options.binary = true;
         break;
       case 'h':
         line.request = Request::kHelp;

@@ -12,6 +12,9 @@ constexpr int kMostJobs = 1024;
 struct Options {
   bool compressed = false;   // also CWS and ZWS movies
   bool allPictures = false;  // every picture tag, lossless ones and alpha as PNG
+  bool sounds = false;       // DefineSound and stream sound
+  bool video = false;        // DefineVideoStream with its frames
+  bool binary = false;       // DefineBinaryData
   String outputFolder;       // empty: each movie's pictures beside it
   bool noClobber = false;    // never replace a file
   bool list = false;         // write nothing

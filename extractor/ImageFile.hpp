@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "binfile/BinaryFile.hpp"
+#include "extractor/MovieRecord.hpp"
 #include "extractor/OutputFiles.hpp"
 #include "strlib/String.hpp"
 
@@ -23,6 +24,10 @@ struct ImageResult {
   String temporary;     // where a written file waits for its commit
   std::uint64_t bytes = 0;
 };
+
+// Gives `item` what became of its file: the file waiting for its commit, or
+// the failure (which `record` then has too).
+void RecordResult(const ImageResult& result, Item& item, MovieRecord& record);
 
 // Lets `fill(BinaryFile&)` write the image that is to become `name`, and
 // finishes the file (with `readBack`, as OutputFile::Finish says).

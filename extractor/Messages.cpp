@@ -39,6 +39,23 @@ constexpr Entry kTable[] = {
     {Message::kJpegUndecodable, "Damaged picture: its JPEG data cannot be decoded."},
     {Message::kNoImageData, "Damaged picture: it holds no image data."},
     {Message::kTooLarge, "Picture too large: %d x %d pixels."},
+    {Message::kSoundFormatUnknown, "Sound not written: format %d is not known."},
+    {Message::kVideoCodecUnknown, "Video not written: codec %d."},
+    {Message::kSoundCutShort, "Damaged sound: its data ends early."},
+    {Message::kAdpcmTooShort, "Damaged sound: its ADPCM data is too short for its code size."},
+    {Message::kAdpcmShortOfCount, "Damaged sound: its ADPCM data ends after %llu of its %u samples."},
+    {Message::kBlockDamaged, "Damaged sound: stream block %u %s; the rest is kept."},
+    {Message::kBlocksDamaged, "Damaged sound: %u stream blocks are damaged, the first, block %u, %s; the rest is kept."},
+    {Message::kFrameDamaged, "Damaged video: frame %u %s; the rest is kept."},
+    {Message::kFramesDamaged, "Damaged video: %u frames are damaged, the first, frame %u, %s; the rest is kept."},
+    {Message::kCauseCutShort, "is cut short"},
+    {Message::kCauseAdpcmTooShort, "is too short for its ADPCM code size"},
+    {Message::kCauseFrameHeader, "has a header that cannot be read"},
+    {Message::kCauseFrameEmpty, "is empty"},
+    {Message::kCauseFrameTooLarge, "is larger than a video tag holds"},
+    {Message::kUndefinedStream, "Damaged video: a frame for stream %u, which the movie does not define."},
+    {Message::kBlockWithoutHead, "Damaged sound: a stream block with no stream head before it."},
+    {Message::kBinaryCutShort, "Damaged data: the tag ends before its data."},
     {Message::kNoSystemReason, "failed for a reason that the system did not give"},
     {Message::kSymbolicLink, "a symbolic link, which is not followed"},
     {Message::kDamagedCompressedData, "its compressed data is damaged"},
@@ -49,6 +66,7 @@ constexpr Entry kTable[] = {
     {Message::kEndsBeforeEnd, "ends before its End tag"},
     {Message::kNotWritten, "not written: %s"},
     {Message::kNotRegularFile, "not a regular file, which is not replaced"},
+    {Message::kTooManyMediaFiles, "not made: more than %d sound and video files would be open at once"},
     {Message::kReplacedOne, "%s: 1 picture replaced a file written earlier in this run (-n keeps every picture)"},
     {Message::kReplacedMany,
      "%s: %d pictures replaced files written earlier in this run (-n keeps every picture)"},
@@ -72,7 +90,12 @@ constexpr Entry kTable[] = {
      "  -a, --all-pictures     write every picture: also DefineBitsJPEG3 and DefineBitsJPEG4\n"
      "                         with their alpha, and lossless bitmaps as PNG files, each\n"
      "                         named with the extension of what it holds\n"
-     "  -o, --output-dir DIR   write the pictures into DIR, made if missing, instead of\n"
+     "  -s, --sounds           also write every sound: DefineSound and each timeline's stream\n"
+     "                         sound, as MP3, WAV or FLV\n"
+     "      --video            also write every video stream with its frames, as FLV\n"
+     "  -b, --binary           also write every DefineBinaryData tag's data, as .bin\n"
+     "  -A, --all              all of these: -a -s --video -b\n"
+     "  -o, --output-dir DIR   write the files into DIR, made if missing, instead of\n"
      "                         beside each movie\n"
      "  -n, --no-clobber       never replace a file: a name already taken gets _2, _3, ...\n"
      "  -l, --list             read and check everything, write nothing: the report alone\n"

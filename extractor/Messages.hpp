@@ -35,6 +35,23 @@ enum class Message {
   kJpegUndecodable,
   kNoImageData,
   kTooLarge,  // width and height
+  kSoundFormatUnknown,  // the sound problems; the format
+  kVideoCodecUnknown,   // the codec
+  kSoundCutShort,
+  kAdpcmTooShort,
+  kAdpcmShortOfCount,  // the samples there are and the samples there should be
+  kBlockDamaged,       // the block and what is wrong with it
+  kBlocksDamaged,      // how many, the first and what is wrong with it
+  kFrameDamaged,       // the frame and what is wrong with it
+  kFramesDamaged,      // how many, the first and what is wrong with it
+  kCauseCutShort,      // what is wrong with a block or a frame
+  kCauseAdpcmTooShort,
+  kCauseFrameHeader,
+  kCauseFrameEmpty,
+  kCauseFrameTooLarge,
+  kUndefinedStream,  // the stream's id
+  kBlockWithoutHead,
+  kBinaryCutShort,
   // Reasons on standard error.
   kNoSystemReason,
   kSymbolicLink,
@@ -46,6 +63,7 @@ enum class Message {
   kEndsBeforeEnd,
   kNotWritten,  // the problem's line
   kNotRegularFile,
+  kTooManyMediaFiles,  // the most
   kReplacedOne,   // the movie
   kReplacedMany,  // the movie and how many
   kNoOutputFolder,  // the folder

@@ -204,6 +204,9 @@ MovieRecord ExtractMovie(const String& argument, const Options& options) {
   WalkSettings settings;
   settings.baseName = ImageBaseName(movie.baseName, options.outputFolder);
   settings.allPictures = options.allPictures;
+  settings.sounds = options.sounds;
+  settings.video = options.video;
+  settings.binary = options.binary;
   settings.plan = OutputPlan{options.list, options.noClobber};
   const bool walked = WalkTags(input, settings, record);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {

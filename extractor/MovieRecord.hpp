@@ -42,17 +42,19 @@ enum class ItemStatus {
 struct Item {
   const char* label = "";  // as the line names the tag: "DefineBits2", "Jpeg Tables"
   std::uint32_t code = 0;  // the tag's code
+  bool hasId = true;       // none for the tables and the main timeline's stream sound
   std::uint16_t id = 0;
+  bool ownLine = true;     // false for a problem that has no tag line before it
   String wanted;  // the file the walk names, before the commit; empty for tables
   String file;    // the file the line names, set by the commit
   String temporary;  // where it was written, until the commit renames it
   std::uint64_t bytes = 0;  // the file's size as written, or the tables' length
   ItemStatus status = ItemStatus::kWritten;
-  // The line after this one: a file that failed, or a picture problem.
+  // The line after this one: a file that failed (kErrorCreating,
+  // kErrorWriting, with the system's reason), or a problem of the data.
   bool hasProblem = false;
   Message problem = Message::kErrorWriting;
-  PictureResult picture;  // the numbers a picture problem's line shows
-  // Its reason on standard error: a system error, or (for a picture) its line.
+  String problemLine;  // a data problem's line as printed
   int systemError = 0;
 };
 

@@ -31,6 +31,8 @@ String TemporaryName(const String& finalName);
 
 // The reason given for a FIFO, a device or a socket at a file's name.
 constexpr int kNotRegularFile = -1;
+// The reason given for a sound or video file past the most open at once.
+constexpr int kTooManyMediaFiles = -2;
 
 // Why a file may not take `name`: 0 when nothing or a regular file stands
 // there, else the reason (ELOOP for a symbolic link, EISDIR for a folder,

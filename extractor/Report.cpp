@@ -6,25 +6,20 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "extractor/MediaTags.hpp"
 #include "extractor/OutputFiles.hpp"
 
 namespace {
 
 std::string Text(const String& text) { return text.CStr(); }
 
-// The line that follows an item's own.
-std::string ProblemLine(const Item& item) {
-  if (item.problem == Message::kUnknownFormat) {
-    return Format(MessageFormat(item.problem), item.picture.format).CStr();
-  }
-  if (item.problem == Message::kTooLarge) {
-    return Format(MessageFormat(item.problem), item.picture.width, item.picture.height).CStr();
-  }
-  return MessageFormat(item.problem);
+bool IsFileFailure(const Item& item) {
+  return item.problem == Message::kErrorCreating || item.problem == Message::kErrorWriting;
 }
 
-bool IsPictureProblem(const Item& item) {
-  return item.hasProblem && item.problem != Message::kErrorCreating && item.problem != Message::kErrorWriting;
+// The line that follows an item's own.
+std::string ProblemLine(const Item& item) {
+  return IsFileFailure(item) ? MessageFormat(item.problem) : item.problemLine.CStr();
 }
 
 // Each byte that does not belong to a well-formed UTF-8 sequence becomes U+FFFD.
@@ -113,6 +108,8 @@ String SystemReason(int systemError) {
       return MessageFormat(Message::kDamagedCompressedData);
     case kNotRegularFile:
       return MessageFormat(Message::kNotRegularFile);
+    case kTooManyMediaFiles:
+      return Format(MessageFormat(Message::kTooManyMediaFiles), kMostMediaFilesOpen);
     default: {
       char buffer[256];
       // The GNU strerror_r, which gives its text rather than filling the buffer.
@@ -144,7 +141,7 @@ std::string TextReport(const MovieRecord& record) {
   for (const Item& item : record.items) {
     if (item.status == ItemStatus::kTables) {
       text += TextLine(Message::kTables, static_cast<std::uint32_t>(item.bytes));
-    } else {
+    } else if (item.ownLine) {
       text += TextLine(Message::kItem, item.label, item.file);
     }
     if (item.hasProblem) {
@@ -182,8 +179,8 @@ std::string JsonReport(const MovieRecord& record) {
     json entry = json::object();
     entry["tag"] = tables ? "Jpeg Tables" : item.label;
     entry["code"] = item.code;
-    entry["id"] = tables ? json(nullptr) : json(item.id);
-    entry["file"] = tables ? json(nullptr) : json(ValidUtf8(Text(item.file)));
+    entry["id"] = item.hasId ? json(item.id) : json(nullptr);
+    entry["file"] = tables || !item.ownLine ? json(nullptr) : json(ValidUtf8(Text(item.file)));
     entry["bytes"] = written ? json(item.bytes) : json(nullptr);
     entry["status"] = ItemStatusName(item.status);
     entry["problem"] = item.hasProblem ? json(ProblemLine(item)) : json(nullptr);
@@ -200,10 +197,13 @@ std::string DiagnosticLines(const MovieRecord& record) {
     if (!item.hasProblem) {
       continue;
     }
-    if (IsPictureProblem(item)) {
-      note(item.file + ": " + Format(MessageFormat(Message::kNotWritten), ProblemLine(item).c_str()));
+    const String subject = item.ownLine ? item.file : record.name;
+    if (IsFileFailure(item)) {
+      note(subject + ": " + SystemReason(item.systemError));
+    } else if (item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed) {
+      note(subject + ": " + item.problemLine);  // written all the same, less what was damaged
     } else {
-      note(item.file + ": " + SystemReason(item.systemError));
+      note(subject + ": " + Format(MessageFormat(Message::kNotWritten), item.problemLine));
     }
   }
   if (record.reason.Length() > 0) {

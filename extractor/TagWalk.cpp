@@ -6,6 +6,7 @@
 #include "binfile/Coding.hpp"
 #include "extractor/ImageFile.hpp"
 #include "extractor/JpegJoin.hpp"
+#include "extractor/MediaTags.hpp"
 #include "extractor/PictureTags.hpp"
 #include "extractor/Report.hpp"
 #include "extractor/TagData.hpp"
@@ -16,20 +17,43 @@ enum TagCode : std::uint32_t {
   kTagEnd = 0,
   kTagDefineBits = 6,
   kTagJpegTables = 8,
+  kTagDefineSound = 14,
+  kTagSoundStreamHead = 18,
+  kTagSoundStreamBlock = 19,
   kTagDefineBitsLossless = 20,
   kTagDefineBitsJpeg2 = 21,
   kTagDefineBitsJpeg3 = 35,
   kTagDefineBitsLossless2 = 36,
+  kTagDefineSprite = 39,
+  kTagSoundStreamHead2 = 45,
+  kTagDefineVideoStream = 60,
+  kTagVideoFrame = 61,
+  kTagDefineBinaryData = 87,
   kTagDefineBitsJpeg4 = 90,
+};
+
+// The main timeline, or a sprite's: of a sprite's tags only its stream
+// sound and its video frames are read.
+struct Timeline {
+  bool sprite = false;
+  std::uint16_t spriteId = 0;
+  SoundStream sound;
 };
 
 class TagWalk {
  public:
-  TagWalk(const WalkSettings& settings, MovieRecord& record) : settings_(settings), record_(record) {}
+  TagWalk(const WalkSettings& settings, std::uint16_t frameRate, MovieRecord& record)
+      : settings_(settings), record_(record), media_(settings_.baseName, settings_.plan, frameRate, record) {}
 
   bool Run(BinaryFile& input);
 
  private:
+  // The tags of `timeline` to its End tag or the end of `input`; false when
+  // the input ended first.
+  bool Walk(BinaryFile& input, Timeline& timeline);
+  // The end of the main timeline's tags: why, when they did not reach End.
+  void Ended(BinaryFile& input);
+  void DefineSprite(TagData& tag);
   void DefineBits(TagData& tag);
   void JpegTablesTag(TagData& tag);
   void DefineBitsJpeg2(TagData& tag);
@@ -49,63 +73,141 @@ class TagWalk {
   MovieRecord& record_;
   std::uint32_t code_ = 0;
   JpegTables tables_;
+  MediaTags media_;
 };
 
 bool TagWalk::Run(BinaryFile& input) {
+  Timeline main;
+  const bool ended = Walk(input, main);
+  if (!ended) {
+    Ended(input);
+  }
+  media_.FinishStream(main.sound);
+  media_.FinishVideos();
+  return ended;
+}
+
+void TagWalk::Ended(BinaryFile& input) {
+  if (input.ReadFailed()) {
+    record_.status = MovieStatus::kReadError;
+    record_.endLine = Message::kErrorReading;
+    record_.reason = SystemReason(input.SystemError());
+    record_.failed = true;
+  } else {
+    record_.status = MovieStatus::kCut;
+    record_.endLine = Message::kUnexpectedEnd;
+    record_.reason = MessageFormat(Message::kEndsBeforeEnd);
+  }
+  record_.hasEndLine = true;
+}
+
+bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
+  const bool main = !timeline.sprite;
   for (;;) {
+    std::uint32_t code = 0;
     std::uint32_t length = 0;
-    input.ReadTagHeader(code_, length);
+    input.ReadTagHeader(code, length);
     if (input.Status() != FileOk) {
-      if (input.ReadFailed()) {
-        record_.status = MovieStatus::kReadError;
-        record_.endLine = Message::kErrorReading;
-        record_.reason = SystemReason(input.SystemError());
-        record_.failed = true;
-      } else {
-        record_.status = MovieStatus::kCut;
-        record_.endLine = Message::kUnexpectedEnd;
-        record_.reason = MessageFormat(Message::kEndsBeforeEnd);
-      }
-      record_.hasEndLine = true;
       return false;
     }
     TagData tag(input, length);
-    switch (code_) {
+    code_ = code;  // a sprite's walk has codes of its own
+    switch (code) {
       case kTagDefineBits:
-        DefineBits(tag);
+        if (main) {
+          DefineBits(tag);
+        }
         break;
       case kTagJpegTables:
-        JpegTablesTag(tag);
+        if (main) {
+          JpegTablesTag(tag);
+        }
         break;
       case kTagDefineBitsJpeg2:
-        DefineBitsJpeg2(tag);
+        if (main) {
+          DefineBitsJpeg2(tag);
+        }
         break;
       case kTagDefineBitsJpeg3:
-        DefineBitsJpeg3(tag, "DefineBits3", false);
+        if (main) {
+          DefineBitsJpeg3(tag, "DefineBits3", false);
+        }
         break;
       case kTagDefineBitsJpeg4:
-        if (settings_.allPictures) {
+        if (main && settings_.allPictures) {
           DefineBitsJpeg3(tag, "DefineBits4", true);
         }
         break;
       case kTagDefineBitsLossless:
-        if (settings_.allPictures) {
+        if (main && settings_.allPictures) {
           DefineBitsLossless(tag, "DefineBitsLossless", 1);
         }
         break;
       case kTagDefineBitsLossless2:
-        if (settings_.allPictures) {
+        if (main && settings_.allPictures) {
           DefineBitsLossless(tag, "DefineBitsLossless2", 2);
+        }
+        break;
+      case kTagDefineSound:
+        if (main && settings_.sounds) {
+          media_.DefineSound(tag, code_);
+        }
+        break;
+      case kTagSoundStreamHead:
+      case kTagSoundStreamHead2:
+        if (settings_.sounds) {
+          media_.StreamHead(tag, timeline.sound);
+        }
+        break;
+      case kTagSoundStreamBlock:
+        if (settings_.sounds) {
+          media_.StreamBlock(tag, code_, timeline.sound, timeline.sprite, timeline.spriteId);
+        }
+        break;
+      case kTagDefineSprite:
+        if (main && (settings_.sounds || settings_.video)) {
+          DefineSprite(tag);
+        }
+        break;
+      case kTagDefineVideoStream:
+        if (main && settings_.video) {
+          media_.DefineVideoStream(tag);
+        }
+        break;
+      case kTagVideoFrame:
+        if (settings_.video) {
+          media_.VideoFrame(tag, code_);
+        }
+        break;
+      case kTagDefineBinaryData:
+        if (main && settings_.binary) {
+          media_.DefineBinaryData(tag, code_);
         }
         break;
       default:
         break;
     }
     tag.SkipRest();
-    if (code_ == kTagEnd) {
+    if (code == kTagEnd) {
       return true;
     }
   }
+}
+
+// The sprite's id and frame count, then its own tags, read from a source
+// bounded by the sprite's tag. A sprite cut short ends its stream there; the
+// walk of the movie goes on after it.
+void TagWalk::DefineSprite(TagData& tag) {
+  Timeline sprite;
+  sprite.sprite = true;
+  std::uint16_t frames = 0;
+  if (!tag.NextWord(sprite.spriteId) || !tag.NextWord(frames)) {
+    return;
+  }
+  BinaryFile tags;
+  tags.OpenSource(tag);
+  Walk(tags, sprite);
+  media_.FinishStream(sprite.sound);
 }
 
 void TagWalk::Announce(const char* label, std::uint16_t id, const char* extension) {
@@ -128,26 +230,7 @@ bool TagWalk::StartImage(TagData& tag, const char* label) {
   return true;
 }
 
-void TagWalk::Finished(const ImageResult& result) {
-  Item& item = record_.items.back();
-  switch (result.outcome) {
-    case ImageOutcome::kWritten:
-      item.status = ItemStatus::kWritten;
-      item.temporary = result.temporary;
-      item.bytes = result.bytes;
-      return;
-    case ImageOutcome::kDiscarded:
-      return;
-    case ImageOutcome::kNotCreated:
-    case ImageOutcome::kNotWritten:
-      item.status = ItemStatus::kError;
-      item.hasProblem = true;
-      item.problem = result.outcome == ImageOutcome::kNotCreated ? Message::kErrorCreating : Message::kErrorWriting;
-      item.systemError = result.systemError;
-      record_.failed = true;
-      return;
-  }
-}
+void TagWalk::Finished(const ImageResult& result) { RecordResult(result, record_.items.back(), record_); }
 
 // Damaged picture data is the movie's fault, not the run's: a line, and no file.
 void TagWalk::Decoded(const PictureResult& picture) {
@@ -159,7 +242,9 @@ void TagWalk::Decoded(const PictureResult& picture) {
   item.status = picture.problem == PictureProblem::kTooLarge ? ItemStatus::kTooLarge : ItemStatus::kDamaged;
   item.hasProblem = true;
   item.problem = message;
-  item.picture = picture;
+  item.problemLine = picture.problem == PictureProblem::kUnknownFormat
+                         ? Format(MessageFormat(message), picture.format)
+                         : Format(MessageFormat(message), picture.width, picture.height);
 }
 
 void TagWalk::DefineBits(TagData& tag) {
@@ -172,6 +257,7 @@ void TagWalk::JpegTablesTag(TagData& tag) {
   Item item;
   item.label = "Jpeg Tables";
   item.code = code_;
+  item.hasId = false;
   item.status = ItemStatus::kTables;
   item.bytes = tag.Remaining();
   record_.items.push_back(item);
@@ -246,5 +332,7 @@ void TagWalk::DefineBitsLossless(TagData& tag, const char* label, int version) {
 }  // namespace
 
 bool WalkTags(BinaryFile& input, const WalkSettings& settings, MovieRecord& record) {
-  return TagWalk(settings, record).Run(input);
+  const MovieHeader& header = record.header;
+  const auto frameRate = static_cast<std::uint16_t>(header.frameRate << 8 | header.frameRateFraction);
+  return TagWalk(settings, frameRate, record).Run(input);
 }

@@ -1,0 +1,281 @@
+#include "extractor/MediaTags.hpp"
+
+#include "binfile/Coding.hpp"
+#include "extractor/ImageFile.hpp"
+#include "extractor/Messages.hpp"
+
+namespace {
+
+// Sound and video files stay open across many tags, up to kMostMediaFilesOpen
+// of them, so each takes a small buffer.
+constexpr std::size_t kMediaBuffer = 8 * 1024;
+
+Message CauseMessage(MediaProblem cause) {
+  switch (cause) {
+    case MediaProblem::kAdpcmTooShort:
+      return Message::kCauseAdpcmTooShort;
+    case MediaProblem::kFrameHeaderDamaged:
+      return Message::kCauseFrameHeader;
+    case MediaProblem::kFrameEmpty:
+      return Message::kCauseFrameEmpty;
+    case MediaProblem::kFrameTooLarge:
+      return Message::kCauseFrameTooLarge;
+    default:
+      return Message::kCauseCutShort;
+  }
+}
+
+// The line after a sound's or a video's own for a problem of its data; ""
+// when there is none to print (a read failure is the walk's to tell).
+String MediaProblemLine(const MediaResult& result) {
+  switch (result.problem) {
+    case MediaProblem::kUnknownSoundFormat:
+      return Format(MessageFormat(Message::kSoundFormatUnknown), result.number);
+    case MediaProblem::kUnknownCodec:
+      return Format(MessageFormat(Message::kVideoCodecUnknown), result.number);
+    case MediaProblem::kSoundCutShort:
+    case MediaProblem::kReadFailed:
+      return MessageFormat(Message::kSoundCutShort);
+    case MediaProblem::kAdpcmTooShort:
+      return MessageFormat(Message::kAdpcmTooShort);
+    case MediaProblem::kAdpcmShortOfCount:
+      return Format(MessageFormat(Message::kAdpcmShortOfCount), static_cast<unsigned long long>(result.samples),
+                    result.expected);
+    case MediaProblem::kBlocksDamaged: {
+      const char* cause = MessageFormat(CauseMessage(result.firstCause));
+      // Blocks are counted from 1 here, as a reader counts them.
+      return result.count == 1 ? Format(MessageFormat(Message::kBlockDamaged), result.first + 1, cause)
+                               : Format(MessageFormat(Message::kBlocksDamaged), result.count, result.first + 1, cause);
+    }
+    case MediaProblem::kFramesDamaged: {
+      const char* cause = MessageFormat(CauseMessage(result.firstCause));
+      return result.count == 1 ? Format(MessageFormat(Message::kFrameDamaged), result.first, cause)
+                               : Format(MessageFormat(Message::kFramesDamaged), result.count, result.first, cause);
+    }
+    default:
+      return String();
+  }
+}
+
+}  // namespace
+
+MediaTags::~MediaTags() {
+  // Streams left open by a walk that could not finish them leave nothing behind.
+  for (auto& [id, video] : videos_) {
+    video.writer.reset();
+    video.file.reset();
+  }
+}
+
+Item& MediaTags::AddItem(const char* label, std::uint32_t code, bool hasId, std::uint16_t id, const String& file) {
+  Item item;
+  item.label = label;
+  item.code = code;
+  item.hasId = hasId;
+  item.id = id;
+  item.wanted = file;
+  item.file = file;
+  item.status = ItemStatus::kReported;
+  record_.items.push_back(item);
+  return record_.items.back();
+}
+
+void MediaTags::SetProblem(Item& item, ItemStatus status, const String& line) {
+  if (line.Length() == 0) {
+    return;
+  }
+  item.status = status;
+  item.hasProblem = true;
+  item.problem = Message::kSoundCutShort;  // a problem of the data; its line says which
+  item.problemLine = line;
+}
+
+bool MediaTags::OpenMediaFile(std::size_t item, std::unique_ptr<OutputFile>& file) {
+  int reason = kTooManyMediaFiles;
+  if (open_ < kMostMediaFilesOpen) {
+    file = std::make_unique<OutputFile>();
+    file->File().SetBufferSize(kMediaBuffer);
+    if (file->Open(record_.items[item].wanted, plan_, reason)) {
+      ++open_;
+      return true;
+    }
+    file.reset();
+  }
+  RecordResult(ImageResult{ImageOutcome::kNotCreated, reason, String(), 0}, record_.items[item], record_);
+  return false;
+}
+
+void MediaTags::CloseMediaFile(std::size_t item, std::unique_ptr<OutputFile>& file, const MediaResult& result) {
+  --open_;
+  int reason = 0;
+  const bool closed = file->Finish(reason);
+  if (!closed || result.problem == MediaProblem::kWriteFailed) {
+    file.reset();
+    RecordResult(ImageResult{ImageOutcome::kNotWritten, reason, String(), 0}, record_.items[item], record_);
+    return;
+  }
+  const std::uint64_t bytes = file->Bytes();
+  RecordResult(ImageResult{ImageOutcome::kWritten, 0, file->Release(), bytes}, record_.items[item], record_);
+  file.reset();
+  // Damaged blocks and frames are left out; the file keeps the rest.
+  SetProblem(record_.items[item], ItemStatus::kWritten, MediaProblemLine(result));
+}
+
+// The character id, the sound-info byte, the number of samples, the data.
+void MediaTags::DefineSound(TagData& tag, std::uint32_t code) {
+  std::uint16_t id = 0;
+  if (!tag.NextWord(id)) {
+    return;
+  }
+  std::uint8_t info = 0;
+  std::uint8_t count[4];
+  const bool hasInfo = tag.Next(info);
+  const bool whole = hasInfo && tag.Read(count, sizeof count).count == sizeof count;
+  const char* extension = hasInfo ? SoundFileExtension(info) : nullptr;
+  Item& item =
+      AddItem("DefineSound", code, true, id,
+              extension != nullptr ? Format("%s%d.%s", baseName_, id, extension) : Format("%s%d", baseName_, id));
+  if (!whole) {
+    SetProblem(item, ItemStatus::kDamaged, MessageFormat(Message::kSoundCutShort));
+    return;
+  }
+  if (extension == nullptr) {
+    SetProblem(item, ItemStatus::kReported, Format(MessageFormat(Message::kSoundFormatUnknown), info >> 4));
+    return;
+  }
+  MediaResult result;
+  const ImageResult written = WriteWholeImageFile(item.wanted, plan_, [&](BinaryFile& output) {
+    result = WriteDefineSound(info, DecodeFixed32(count), tag, output);
+    return result.problem == MediaProblem::kNone;
+  });
+  Item& done = record_.items.back();
+  RecordResult(written, done, record_);
+  SetProblem(done, ItemStatus::kDamaged, MediaProblemLine(result));
+}
+
+// A reserved byte and the playback format, then the stream's own format.
+void MediaTags::StreamHead(TagData& tag, SoundStream& stream) {
+  std::uint8_t fields[2];
+  if (stream.started || tag.Read(fields, sizeof fields).count < sizeof fields) {
+    return;
+  }
+  stream.headSeen = true;
+  stream.info = fields[1];
+}
+
+void MediaTags::StreamBlock(TagData& tag, std::uint32_t code, SoundStream& stream, bool inSprite,
+                            std::uint16_t spriteId) {
+  if (!stream.headSeen) {
+    if (!stream.noHeadTold) {
+      stream.noHeadTold = true;
+      Item& item = AddItem("SoundStreamBlock", code, inSprite, spriteId, String());
+      item.ownLine = false;
+      SetProblem(item, ItemStatus::kDamaged, MessageFormat(Message::kBlockWithoutHead));
+    }
+    return;
+  }
+  if (!stream.started) {
+    stream.started = true;
+    const char* extension = SoundFileExtension(stream.info);
+    const String stem = inSprite ? Format("%s%d", baseName_, spriteId) : baseName_;
+    AddItem("SoundStream", code, inSprite, spriteId,
+            extension != nullptr ? Format("%s.%s", stem, extension) : stem);
+    stream.item = record_.items.size() - 1;
+    if (extension == nullptr) {
+      SetProblem(record_.items.back(), ItemStatus::kReported,
+                 Format(MessageFormat(Message::kSoundFormatUnknown), stream.info >> 4));
+      return;
+    }
+    if (OpenMediaFile(stream.item, stream.file)) {
+      stream.writer = std::make_unique<SoundStreamWriter>(stream.info, stream.file->File());
+    }
+  }
+  if (stream.writer) {
+    stream.writer->WriteBlock(tag);
+  }
+}
+
+void MediaTags::FinishStream(SoundStream& stream) {
+  if (!stream.writer) {
+    return;
+  }
+  const MediaResult result = stream.writer->Finish();
+  stream.writer.reset();
+  CloseMediaFile(stream.item, stream.file, result);
+}
+
+// The character id, the number of frames, the size, flags and the codec.
+void MediaTags::DefineVideoStream(TagData& tag) {
+  std::uint8_t fields[10];
+  if (tag.Read(fields, sizeof fields).count < sizeof fields) {
+    return;
+  }
+  VideoStream& video = videos_[DecodeFixed16(fields)];
+  if (video.started) {
+    return;  // a stream already written keeps its definition
+  }
+  video.info.width = DecodeFixed16(fields + 4);
+  video.info.height = DecodeFixed16(fields + 6);
+  video.info.codec = fields[9];
+  video.info.frameRate = frameRate_;
+}
+
+void MediaTags::VideoFrame(TagData& tag, std::uint32_t code) {
+  std::uint8_t fields[4];
+  if (tag.Read(fields, sizeof fields).count < sizeof fields) {
+    return;
+  }
+  const std::uint16_t id = DecodeFixed16(fields);
+  const auto found = videos_.find(id);
+  if (found == videos_.end()) {
+    if (undefinedTold_.insert(id).second) {
+      Item& item = AddItem("VideoFrame", code, true, id, String());
+      item.ownLine = false;
+      SetProblem(item, ItemStatus::kDamaged, Format(MessageFormat(Message::kUndefinedStream), id));
+    }
+    return;
+  }
+  VideoStream& video = found->second;
+  if (!video.started) {
+    video.started = true;
+    AddItem("DefineVideoStream", 60, true, id, Format("%s%d.flv", baseName_, id));
+    video.item = record_.items.size() - 1;
+    if (!VideoCodecKnown(video.info.codec)) {
+      SetProblem(record_.items.back(), ItemStatus::kReported,
+                 Format(MessageFormat(Message::kVideoCodecUnknown), video.info.codec));
+      return;
+    }
+    if (OpenMediaFile(video.item, video.file)) {
+      video.writer = std::make_unique<VideoStreamWriter>(video.info, video.file->File());
+    }
+  }
+  if (video.writer) {
+    video.writer->WriteFrame(DecodeFixed16(fields + 2), tag, tag.Remaining());
+  }
+}
+
+void MediaTags::FinishVideos() {
+  for (auto& [id, video] : videos_) {
+    if (video.writer) {
+      const MediaResult result = video.writer->Finish();
+      video.writer.reset();
+      CloseMediaFile(video.item, video.file, result);
+    }
+  }
+}
+
+// The character id, four reserved bytes, then the data as it is.
+void MediaTags::DefineBinaryData(TagData& tag, std::uint32_t code) {
+  std::uint16_t id = 0;
+  if (!tag.NextWord(id)) {
+    return;
+  }
+  Item& item = AddItem("DefineBinaryData", code, true, id, Format("%s%d.bin", baseName_, id));
+  std::uint8_t reserved[4];
+  if (tag.Read(reserved, sizeof reserved).count < sizeof reserved) {
+    SetProblem(item, ItemStatus::kDamaged, MessageFormat(Message::kBinaryCutShort));
+    return;
+  }
+  const ImageResult written = WriteImageFile(item.wanted, plan_, [&](BinaryFile& output) { tag.CopyRest(output); });
+  RecordResult(written, record_.items.back(), record_);
+}
