@@ -223,7 +223,8 @@ TEST(AllPicturesTest, PictureTagsThatEndInsideTheirFields) {
                                      .End()
                                      .Build());
       const std::string file = c.file;
-      EXPECT_EQ(run.lines, std::string(c.label) + " -> " + file + "\n" + problem + "\nDefineBits2 -> movie2.jpg\n");
+      EXPECT_EQ(run.lines,
+                std::string(c.label) + " -> " + file + "\n" + problem + "\nDefineBits2 -> movie2.jpg\n");
       EXPECT_EQ(run.errors, "zorbx: " + file + ": not written: " + problem + "\n");
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_EQ(run.files.size(), 1U);

@@ -25,8 +25,8 @@ bool operator==(const Parsed& a, const Parsed& b) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Parsed& p) {
-  out << "request " << static_cast<int>(p.request) << (p.compressed ? ", -z" : "") << (p.allPictures ? ", -a" : "")
-      << ", folder '" << p.folder << "', movies {";
+  out << "request " << static_cast<int>(p.request) << (p.compressed ? ", -z" : "")
+      << (p.allPictures ? ", -a" : "") << ", folder '" << p.folder << "', movies {";
   for (const std::string& movie : p.movies) {
     out << " '" << movie << "'";
   }
@@ -39,15 +39,17 @@ Parsed Parse(const std::vector<std::string>& arguments) {
     argv.push_back(argument.c_str());
   }
   const CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-  Parsed parsed{line.request, line.options.compressed, line.options.allPictures,
-                line.options.outputFolder.CStr(), {}, line.problem.CStr()};
+  Parsed parsed{
+      line.request, line.options.compressed, line.options.allPictures, line.options.outputFolder.CStr(),
+      {},           line.problem.CStr()};
   for (const String& movie : line.options.movies) {
     parsed.movies.emplace_back(movie.CStr());
   }
   return parsed;
 }
 
-Parsed Runs(std::vector<std::string> movies, bool compressed = false, bool all = false, std::string folder = "") {
+Parsed Runs(std::vector<std::string> movies, bool compressed = false, bool all = false,
+            std::string folder = "") {
   return Parsed{Request::kRun, compressed, all, std::move(folder), std::move(movies), ""};
 }
 
@@ -55,7 +57,9 @@ Parsed Asked(Request request, std::vector<std::string> movies = {}) {
   return Parsed{request, false, false, "", std::move(movies), ""};
 }
 
-Parsed Wrong(std::string problem) { return Parsed{Request::kWrongCommandLine, false, false, "", {}, std::move(problem)}; }
+Parsed Wrong(std::string problem) {
+  return Parsed{Request::kWrongCommandLine, false, false, "", {}, std::move(problem)};
+}
 
 TEST(CommandLineParseTest, Table) {
   struct Case {

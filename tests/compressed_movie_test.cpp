@@ -203,7 +203,9 @@ TEST(CompressedMovieTest, ZwsEndingAnywhereAroundTheReadBlocks) {
         .End()
         .Build();
   };
-  const auto fileSize = [&movieWith](const Bytes& noise) { return swftest::CompressZws(movieWith(noise), 0).size(); };
+  const auto fileSize = [&movieWith](const Bytes& noise) {
+    return swftest::CompressZws(movieWith(noise), 0).size();
+  };
   for (const std::size_t blockEnd : {kBlock, 2 * kBlock}) {
     const auto payloads = swftest::NoiseMeasuring(blockEnd - 8, blockEnd + kBeforeTheData + 8, fileSize);
     for (const auto& [size, noise] : payloads) {
@@ -214,7 +216,8 @@ TEST(CompressedMovieTest, ZwsEndingAnywhereAroundTheReadBlocks) {
       EXPECT_EQ(run.lines, "DefineBits2 -> movie1.jpg\nDefineBits2 -> movie2.jpg\n");
       EXPECT_EQ(run.errors, "");
       EXPECT_EQ(run.exitStatus, 0);
-      EXPECT_TRUE(run.files == (std::map<std::string, Bytes>{{"movie1.jpg", kTinyImage}, {"movie2.jpg", kTinyImage}}));
+      EXPECT_TRUE(run.files ==
+                  (std::map<std::string, Bytes>{{"movie1.jpg", kTinyImage}, {"movie2.jpg", kTinyImage}}));
     }
   }
 }

@@ -67,7 +67,7 @@ class Writer {
       close(readEnd_);
     }
     if (child_ > 0) {
-      kill(child_, SIGKILL);  // still blocked when the test read only part of the bytes
+      kill(child_, SIGKILL);  // still blocked when the test read only some of the bytes
       waitpid(child_, nullptr, 0);
     }
   }
@@ -177,7 +177,8 @@ TEST(FileSourceTest, ASkipOfNThenAReadGivesByteN) {
 
 TEST(FileSourceTest, SkippingPastTheEndIsNoFailureAndTheNextReadIsTheEnd) {
   const Bytes data = Noise(70000);
-  const std::uint64_t skips[] = {data.size() - 3, data.size() - 2, data.size() + 65536, std::uint64_t{1} << 32};
+  const std::uint64_t skips[] = {data.size() - 3, data.size() - 2, data.size() + 65536,
+                                 std::uint64_t{1} << 32};
   TempDir dir;
   for (const Kind kind : kKinds) {
     for (const std::uint64_t skip : skips) {

@@ -52,16 +52,17 @@ TEST(JpegJoinTest, Layouts) {
     Bytes tag;
     Bytes joined;
   } cases[] = {
-      {"tables, then an image",
-       Concat({kTables, kImage}),
-       {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x11, 0x22, 0xFF, 0xC0, 0x00, 0x03, 0x33, 0xFF, 0xDA, 0x00, 0x02, 0x44,
-        0xFF, 0xD9}},
+      {"tables, then an image", Concat({kTables, kImage}), {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x11,
+                                                            0x22, 0xFF, 0xC0, 0x00, 0x03, 0x33, 0xFF,
+                                                            0xDA, 0x00, 0x02, 0x44, 0xFF, 0xD9}},
       {"an end and a start of image before one stream", Concat({{0xFF, 0xD9, 0xFF, 0xD8}, kSingle}), kSingle},
       {"one stream", kSingle, kSingle},
       {"PNG data",
        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0xFF, 0xD9, 0xFF, 0xD8},
        {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0xFF, 0xD9, 0xFF, 0xD8}},
-      {"GIF data", {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xD9, 0xFF, 0xD8}, {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xD9, 0xFF, 0xD8}},
+      {"GIF data",
+       {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xD9, 0xFF, 0xD8},
+       {'G', 'I', 'F', '8', '9', 'a', 0xFF, 0xD9, 0xFF, 0xD8}},
       {"a segment of length 2",
        {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xFF, 0xD9, 0xFF, 0xD8, 0xAA, 0xBB},
        {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x02, 0xAA, 0xBB}},
@@ -77,10 +78,13 @@ TEST(JpegJoinTest, Layouts) {
       {"a segment that ends with the tag",
        {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x11, 0x22},
        {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x11, 0x22}},
-      {"a segment length cut by the tag's end", {0xFF, 0xD8, 0xFF, 0xDB, 0x00}, {0xFF, 0xD8, 0xFF, 0xDB, 0x00}},
+      {"a segment length cut by the tag's end",
+       {0xFF, 0xD8, 0xFF, 0xDB, 0x00},
+       {0xFF, 0xD8, 0xFF, 0xDB, 0x00}},
       {"an end of image at the tag's very end", kTables, kTables},
       {"an end of image and one byte", Concat({kTables, {0xFF}}), Concat({kTables, {0xFF}})},
-      {"an end of image and two bytes", Concat({kTables, {0xFF, 0xD8}}),
+      {"an end of image and two bytes",
+       Concat({kTables, {0xFF, 0xD8}}),
        {0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x04, 0x11, 0x22}},
       {"two starts of image",
        {0xFF, 0xD8, 0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x03, 0x55, 0xFF, 0xD9, 0xFF, 0xD8, 0xAA},
@@ -108,22 +112,22 @@ TEST(JpegJoinTest, Layouts) {
 TEST(JpegJoinTest, EveryCutOfATablesAndImageTag) {
   const Bytes tag = Concat({kTables, kImage});
   for (std::size_t cut = 0; cut <= tag.size(); ++cut) {
-    const Bytes part(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(cut));
+    const Bytes stored(tag.begin(), tag.begin() + static_cast<std::ptrdiff_t>(cut));
     const std::size_t joinedFrom = kTables.size() + 2;  // after the image's start-of-image marker
     const Bytes expected =
         cut < joinedFrom
-            ? part
+            ? stored
             : Concat({Bytes(kTables.begin(), kTables.end() - 2),
-                      Bytes(part.begin() + static_cast<std::ptrdiff_t>(joinedFrom), part.end())});
+                      Bytes(stored.begin() + static_cast<std::ptrdiff_t>(joinedFrom), stored.end())});
     {
       SCOPED_TRACE("a tag of " + std::to_string(cut) + " bytes");
-      const Joined joined = Join(Concat({part, kNextTag}), static_cast<std::uint32_t>(cut));
+      const Joined joined = Join(Concat({stored, kNextTag}), static_cast<std::uint32_t>(cut));
       EXPECT_EQ(joined.output, expected);
       EXPECT_TRUE(joined.nextTagFollows);
     }
     {
       SCOPED_TRACE("input cut after " + std::to_string(cut) + " bytes");
-      EXPECT_EQ(Join(part, static_cast<std::uint32_t>(tag.size())).output, expected);
+      EXPECT_EQ(Join(stored, static_cast<std::uint32_t>(tag.size())).output, expected);
     }
   }
 }

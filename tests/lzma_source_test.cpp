@@ -55,8 +55,9 @@ TEST(LzmaSourceTest, EveryCutGivesAPrefixAndNoError) {
   for (const std::uint64_t size : {std::uint64_t{data.size()}, kNoSize}) {
     for (std::size_t length = 0; length <= lzma.data.size(); ++length) {
       SCOPED_TRACE("size " + std::to_string(size) + ", first " + std::to_string(length) + " bytes");
-      const Decoded got = Decode(Bytes(lzma.data.begin(), lzma.data.begin() + static_cast<std::ptrdiff_t>(length)),
-                                 PropertiesOf(lzma), size, 1000);
+      const Decoded got =
+          Decode(Bytes(lzma.data.begin(), lzma.data.begin() + static_cast<std::ptrdiff_t>(length)),
+                 PropertiesOf(lzma), size, 1000);
       EXPECT_EQ(got.drained.error, 0);
       EXPECT_TRUE(IsPrefix(got.drained.bytes, data)) << got.drained.bytes.size();
       if (length == lzma.data.size()) {
@@ -86,7 +87,8 @@ TEST(LzmaSourceTest, TheEndMarkerOrTheSizeWhicheverComesFirst) {
     SCOPED_TRACE("size " + std::to_string(c.size));
     const Decoded got = Decode(lzma.data, PropertiesOf(lzma), c.size);
     EXPECT_EQ(got.drained.error, 0);
-    EXPECT_TRUE(got.drained.bytes == Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.decoded)));
+    EXPECT_TRUE(got.drained.bytes ==
+                Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(c.decoded)));
   }
 }
 
@@ -147,8 +149,8 @@ TEST(LzmaSourceTest, AFailedReadOfTheInputComesAfterItsGoodBytes) {
 // decodes whole, up to its end marker or to its size.
 TEST(LzmaSourceTest, TheCompressedDataEndsAnywhereAroundTheInputBlock) {
   constexpr std::size_t kBlock = 64 * 1024;
-  const auto payloads = NoiseMeasuring(kBlock - 16, kBlock + 16,
-                                       [](const Bytes& noise) { return Lzma(noise, 0).data.size(); });
+  const auto payloads =
+      NoiseMeasuring(kBlock - 16, kBlock + 16, [](const Bytes& noise) { return Lzma(noise, 0).data.size(); });
   ASSERT_EQ(payloads.size(), 33U);
   for (const auto& [compressedLength, payload] : payloads) {
     const RawLzma lzma = Lzma(payload, 0);

@@ -377,7 +377,8 @@ TEST(LosslessPictures, DamageAfterTheLastRow) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(RunLossless(LosslessData(5, 2, 2, c.stream), 1).result.problem, PictureProblem::kDamagedData);
   }
-  ExpectPng(RunLossless(LosslessData(5, 2, 2, Zlib(more)), 1), 2, 2, 3, {10, 20, 30, 40, 50, 60, 1, 2, 3, 4, 5, 6});
+  ExpectPng(RunLossless(LosslessData(5, 2, 2, Zlib(more)), 1), 2, 2, 3,
+            {10, 20, 30, 40, 50, 60, 1, 2, 3, 4, 5, 6});
 }
 
 TEST(LosslessPictures, StreamsThatEndEarly) {

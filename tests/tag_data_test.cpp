@@ -80,9 +80,10 @@ std::string Perform(TagData& tag, const std::string& steps, const TempDir& dir) 
       }
       case 'w': {
         std::uint16_t value = 0;
-        result = tag.NextWord(value) ? "w:" + Hex({static_cast<std::uint8_t>(value >> 8),
-                                                   static_cast<std::uint8_t>(value & 0xFF)})
-                                     : "w-";
+        result =
+            tag.NextWord(value)
+                ? "w:" + Hex({static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value & 0xFF)})
+                : "w-";
         break;
       }
       case '=':
@@ -145,7 +146,9 @@ TEST(TagDataTest, EveryStepStopsAtTheTagAndAtTheInput) {
       tag.SkipRest();
     }
     const std::uint8_t next = input.ReadByte();
-    const std::string after = input.Status() == FileOk ? Hex(&next, 1) : input.ReadFailed() ? "failed" : "end";
+    const std::string after = input.Status() == FileOk ? Hex(&next, 1)
+                              : input.ReadFailed()     ? "failed"
+                                                       : "end";
     EXPECT_EQ(after, c.after);
   }
 }

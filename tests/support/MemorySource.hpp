@@ -51,7 +51,8 @@ inline Drained Drain(ByteSource& source, std::size_t step = 4096) {
   Bytes block(step);
   for (;;) {
     const ReadResult got = source.Read(block.data(), step);
-    drained.bytes.insert(drained.bytes.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got.count));
+    drained.bytes.insert(drained.bytes.end(), block.begin(),
+                         block.begin() + static_cast<std::ptrdiff_t>(got.count));
     if (got.Failed() || got.count < step) {
       drained.error = got.error;
       return drained;
@@ -59,9 +60,9 @@ inline Drained Drain(ByteSource& source, std::size_t step = 4096) {
   }
 }
 
-// Whether `part` is where `whole` begins.
-inline bool IsPrefix(const Bytes& part, const Bytes& whole) {
-  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+// Whether `start` is where `whole` begins.
+inline bool IsPrefix(const Bytes& start, const Bytes& whole) {
+  return start.size() <= whole.size() && std::equal(start.begin(), start.end(), whole.begin());
 }
 
 }  // namespace swftest
