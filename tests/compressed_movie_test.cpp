@@ -2,6 +2,7 @@
 // from uncompressed ones, give the uncompressed movie's lines and images;
 // damaged and cut streams end as damaged and cut movies do.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -218,6 +219,35 @@ TEST(CompressedMovieTest, ZwsEndingAnywhereAroundTheReadBlocks) {
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_TRUE(run.files ==
                   (std::map<std::string, Bytes>{{"movie1.jpg", kTinyImage}, {"movie2.jpg", kTinyImage}}));
+    }
+  }
+}
+
+// A movie sent through a FIFO cannot be moved in by seeking: the tags that
+// the walk passes over, one of them longer than what is read ahead, are
+// read through, and every form reads as from a file.
+TEST(CompressedMovieTest, EveryFormThroughAFifo) {
+  const Bytes movie = SwfBuilder()
+                          .Tag(kDefineBits, ImageBody(1, kTinyImage))
+                          .LongTag(77, Pattern(3000))
+                          .Tag(kDefineBitsJpeg2, ImageBody(2, kTinyImage))
+                          .LongTag(77, Pattern(300000))
+                          .Tag(kDefineBitsJpeg2, ImageBody(3, kBigImage))
+                          .End()
+                          .Build();
+  const Bytes forms[] = {movie, swftest::CompressCws(movie), swftest::CompressZws(movie)};
+  for (const Bytes& form : forms) {
+    SCOPED_TRACE(std::string(form.begin(), form.begin() + 3));
+    const Outcome fromFile = RunOn(form);
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "movie.swf").c_str(), 0600), 0);
+    const swftest::Feeder feeder(form, dir / "movie.swf");
+    const swftest::RunResult run = swftest::RunZorbxProgram(dir.Path(), {"-z", "movie"});
+    EXPECT_EQ(run.output, fromFile.output);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exitStatus, 0);
+    for (const auto& [name, bytes] : fromFile.files) {
+      EXPECT_TRUE(ReadFile(dir / name) == bytes) << name;
     }
   }
 }

@@ -4,11 +4,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -21,69 +19,6 @@
 namespace {
 
 using namespace swftest;
-
-void WriteAll(int fd, const Bytes& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
-    if (wrote <= 0) {
-      return;
-    }
-    done += static_cast<std::size_t>(wrote);
-  }
-}
-
-// A child process that writes `bytes` into a pipe or a FIFO and ends, so
-// that the test reads them as a program reads a movie sent through one.
-class Writer {
- public:
-  // Into a new pipe, whose read end TakeReadEnd() gives.
-  explicit Writer(const Bytes& bytes) {
-    int ends[2];
-    if (pipe(ends) != 0) {
-      ADD_FAILURE() << "no pipe";
-      return;
-    }
-    child_ = fork();
-    if (child_ == 0) {
-      close(ends[0]);
-      WriteAll(ends[1], bytes);
-      _exit(0);
-    }
-    close(ends[1]);
-    readEnd_ = ends[0];
-  }
-  // Into the FIFO at `path`, once a reader opens it.
-  Writer(const Bytes& bytes, const std::string& path) {
-    child_ = fork();
-    if (child_ == 0) {
-      const int fd = open(path.c_str(), O_WRONLY);
-      WriteAll(fd, bytes);
-      _exit(0);
-    }
-  }
-  ~Writer() {
-    if (readEnd_ >= 0) {
-      close(readEnd_);
-    }
-    if (child_ > 0) {
-      kill(child_, SIGKILL);  // still blocked when the test read only some of the bytes
-      waitpid(child_, nullptr, 0);
-    }
-  }
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
-
-  int TakeReadEnd() {
-    const int fd = readEnd_;
-    readEnd_ = -1;
-    return fd;
-  }
-
- private:
-  pid_t child_ = -1;
-  int readEnd_ = -1;
-};
 
 enum class Kind { kRegular, kPipe, kFifo };
 
@@ -111,15 +46,15 @@ class OpenedFile {
         file_ = std::fopen(path.c_str(), "rb");
         break;
       case Kind::kPipe:
-        writer_ = std::make_unique<Writer>(bytes);
-        file_ = fdopen(writer_->TakeReadEnd(), "rb");
+        feeder_ = std::make_unique<Feeder>(bytes);
+        file_ = fdopen(feeder_->TakeReadEnd(), "rb");
         break;
       case Kind::kFifo:
         if (mkfifo(path.c_str(), 0600) != 0) {
           ADD_FAILURE() << "no FIFO";
           return;
         }
-        writer_ = std::make_unique<Writer>(bytes, path);
+        feeder_ = std::make_unique<Feeder>(bytes, path);
         file_ = std::fopen(path.c_str(), "rb");
         break;
     }
@@ -136,7 +71,7 @@ class OpenedFile {
   std::FILE* Get() const { return file_; }
 
  private:
-  std::unique_ptr<Writer> writer_;
+  std::unique_ptr<Feeder> feeder_;
   std::FILE* file_ = nullptr;
 };
 
@@ -238,7 +173,7 @@ TEST(FileSourceTest, BinaryFileOverAFifoSkipsByReadingThrough) {
     SCOPED_TRACE("skip " + std::to_string(skip));
     unlink(path.c_str());
     ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    const Writer writer(data, path);
+    const Feeder feeder(data, path);
     BinaryFile file;
     file.OpenRead(String(path.c_str()));
     ASSERT_EQ(file.Status(), FileOk);
@@ -276,8 +211,8 @@ TEST(FileSourceTest, StandardInputFromAPipeReadsForwardOnly) {
   const Bytes data = Noise(200000);
   for (const std::uint64_t skip : {0U, 1000U, 65533U, 65534U, 70000U, 150000U}) {
     SCOPED_TRACE("skip " + std::to_string(skip));
-    Writer writer(data);
-    const StandardInputFrom input(writer.TakeReadEnd());
+    Feeder feeder(data);
+    const StandardInputFrom input(feeder.TakeReadEnd());
     BinaryFile file;
     file.OpenStandardInput();
     ASSERT_EQ(file.Status(), FileOk);
