@@ -172,6 +172,12 @@ TEST(AllPicturesTest, DamagedPictures) {
        "decoded.\n"},
       {"no image data", kDefineBitsJpeg4, Jpeg3Data({}, Zlib({}), true),
        "DefineBits4 -> movie1.jpg\nDamaged picture: it holds no image data.\n"},
+      {"0 x 0 pixels", kDefineBitsLossless, LosslessData(5, 0, 0, Zlib({})),
+       "DefineBitsLossless -> movie1.png\nDamaged picture: it has no pixels.\n"},
+      {"0 x 5 pixels", kDefineBitsLossless2, LosslessData(3, 0, 5, Zlib({1, 2, 3, 4}), 0),
+       "DefineBitsLossless2 -> movie1.png\nDamaged picture: it has no pixels.\n"},
+      {"5 x 0 pixels", kDefineBitsLossless, LosslessData(4, 5, 0, {}),
+       "DefineBitsLossless -> movie1.png\nDamaged picture: it has no pixels.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -190,6 +196,73 @@ TEST(AllPicturesTest, DamagedPictures) {
     EXPECT_EQ(names, jpegKept ? (std::vector<std::string>{"movie1.jpg", "movie2.jpg"})
                               : std::vector<std::string>{"movie2.jpg"});
     EXPECT_NE(run.errors.find("movie1."), std::string::npos) << run.errors;
+  }
+}
+
+// A tag that ends inside the fields after its character id: its line, and
+// what is wrong, for a JPEG tag as for a lossless one.
+TEST(AllPicturesTest, PictureTagsThatEndInsideTheirFields) {
+  struct Case {
+    std::uint16_t code;
+    Bytes fields;  // all the fields after the character id, of which the tag holds fewer
+    const char* label;
+    const char* file;
+  } cases[] = {
+      {kDefineBitsJpeg3, DWord(100), "DefineBits3", "movie1.jpg"},
+      {kDefineBitsJpeg4, Concat({DWord(100), Word(0x0100)}), "DefineBits4", "movie1.jpg"},
+      {kDefineBitsLossless, {5, 2, 0, 2, 0}, "DefineBitsLossless", "movie1.png"},
+      {kDefineBitsLossless2, {3, 2, 0, 2, 0, 1}, "DefineBitsLossless2", "movie1.png"},
+  };
+  const std::string problem = "Damaged picture: its data ends early.";
+  for (const Case& c : cases) {
+    for (std::size_t cut = 0; cut < c.fields.size(); ++cut) {
+      SCOPED_TRACE(std::string(c.label) + " with " + std::to_string(cut) + " bytes of its fields");
+      const Bytes fields(c.fields.begin(), c.fields.begin() + static_cast<std::ptrdiff_t>(cut));
+      const Outcome run = RunAll(SwfBuilder()
+                                     .Tag(c.code, ImageBody(1, fields))
+                                     .Tag(kDefineBitsJpeg2, ImageBody(2, kTinyImage))
+                                     .End()
+                                     .Build());
+      const std::string file = c.file;
+      EXPECT_EQ(run.lines,
+                std::string(c.label) + " -> " + file + "\n" + problem + "\nDefineBits2 -> movie2.jpg\n");
+      EXPECT_EQ(run.errors, "zorbx: " + file + ": not written: " + problem + "\n");
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_EQ(run.files.size(), 1U);
+      EXPECT_EQ(run.files.count("movie2.jpg"), 1U);
+    }
+  }
+}
+
+// An alpha offset past the tag's end: the JPEG is what the tag holds, and
+// the alpha is missing.
+TEST(AllPicturesTest, AlphaOffsetPastTheTagsEnd) {
+  const Pictures p;
+  const std::uint32_t jpegSize = static_cast<std::uint32_t>(p.jpeg.complete.size());
+  struct Case {
+    std::uint16_t code;
+    const char* label;
+  } kinds[] = {{kDefineBitsJpeg3, "DefineBits3"}, {kDefineBitsJpeg4, "DefineBits4"}};
+  for (const Case& kind : kinds) {
+    for (const std::uint32_t offset : {jpegSize + 1, jpegSize + 1000, 0xFFFFFFFFU}) {
+      SCOPED_TRACE(std::string(kind.label) + ", alpha offset " + std::to_string(offset));
+      const Bytes deblocking = kind.code == kDefineBitsJpeg4 ? Word(0) : Bytes{};
+      const Bytes data = Concat({DWord(offset), deblocking, p.jpeg.complete});
+      const Outcome run = RunAll(SwfBuilder()
+                                     .LongTag(kind.code, ImageBody(1, data))
+                                     .Tag(kDefineBitsJpeg2, ImageBody(2, kTinyImage))
+                                     .End()
+                                     .Build());
+      const std::string label = kind.label;
+      EXPECT_EQ(run.lines, label + " -> movie1.jpg\n" + label +
+                               " -> movie1.png\nDamaged picture: its alpha data ends early.\n"
+                               "DefineBits2 -> movie2.jpg\n");
+      EXPECT_EQ(run.errors, "zorbx: movie1.png: not written: Damaged picture: its alpha data ends early.\n");
+      EXPECT_EQ(run.exitStatus, 0);
+      ASSERT_EQ(run.files.size(), 2U);
+      EXPECT_EQ(run.files.at("movie1.jpg"), p.jpeg.complete);
+      EXPECT_EQ(run.files.count("movie2.jpg"), 1U);
+    }
   }
 }
 

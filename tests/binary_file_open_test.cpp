@@ -1,7 +1,9 @@
 // Opening, closing and the status of each step, the closed object, and the
 // completion of file names.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,7 +29,26 @@ TEST_F(BinaryFileOpenTest, StatusCodesHaveTheirValues) {
   EXPECT_EQ(FileReadError, 4);
   EXPECT_EQ(FileWriteError, 5);
   EXPECT_EQ(FileSeekError, 6);
+  EXPECT_EQ(FileCloseError, 7);
   EXPECT_EQ(sizeof(FileStatus), 1U);
+}
+
+// The close writes what is still buffered; when that fails, so does the close.
+TEST_F(BinaryFileOpenTest, ACloseThatFailsIsFileCloseError) {
+  if (access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  file_.OpenWrite("/dev/full");
+  ASSERT_EQ(file_.Status(), FileOk);
+  const std::uint8_t bytes[] = {1, 2, 3};
+  file_.WriteBytes(bytes, sizeof bytes);
+  EXPECT_EQ(file_.Status(), FileOk);
+  EXPECT_FALSE(file_.WriteFailed());
+  file_.Close();
+  EXPECT_EQ(file_.Status(), FileCloseError);
+  EXPECT_EQ(file_.SystemError(), ENOSPC);
+  file_.Close();
+  EXPECT_EQ(file_.Status(), FileOpenError);  // closed all the same
 }
 
 TEST_F(BinaryFileOpenTest, FailedOpenLeavesTheObjectClosedAndReusable) {

@@ -2,6 +2,7 @@
 // from uncompressed ones, give the uncompressed movie's lines and images;
 // damaged and cut streams end as damaged and cut movies do.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -161,6 +162,94 @@ TEST(CompressedMovieTest, DamagedChecksumAfterTheEndTag) {
   EXPECT_EQ(run.errors, "zorbx: movie.swf: its compressed data is damaged\n");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(run.files == plain.files);
+}
+
+// An LZMA end marker ends the data, whatever length the header claims: a
+// whole movie whose header claims more reads as its uncompressed and zlib
+// forms do, to its End tag and no further.
+TEST(CompressedMovieTest, ZwsWhoseHeaderClaimsMoreThanItsDataHolds) {
+  const Bytes whole = ImagesMovie();
+  const std::uint32_t real = static_cast<std::uint32_t>(whole.size());
+  for (const std::uint32_t claimed : {real + 1, real + 1000, 0xFFFFFFFFU}) {
+    Bytes movie = whole;
+    const Bytes length = swftest::DWord(claimed);
+    std::copy(length.begin(), length.end(), movie.begin() + 4);
+    const Outcome plain = RunOn(movie, {});
+    ASSERT_EQ(plain.exitStatus, 0);
+    ASSERT_EQ(plain.errors, "");
+    for (const Bytes& form : {swftest::CompressCws(movie), swftest::CompressZws(movie)}) {
+      const std::string signature(form.begin(), form.begin() + 3);
+      SCOPED_TRACE(signature + " claiming " + std::to_string(claimed) + " bytes");
+      const Outcome run = RunOn(form);
+      EXPECT_EQ(run.output, WithSignature(plain.output, signature));
+      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_TRUE(run.files == plain.files);
+    }
+  }
+}
+
+// The program reads the file 64 KiB at a time, and the LZMA decoder reads
+// what follows the 17 bytes before the LZMA data 64 KiB at a time: wherever
+// the file ends around the end of one of those reads, a whole movie reads
+// whole.
+TEST(CompressedMovieTest, ZwsEndingAnywhereAroundTheReadBlocks) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  constexpr std::size_t kBeforeTheData = 17;
+  const auto movieWith = [](const Bytes& noise) {
+    return SwfBuilder()
+        .Tag(kDefineBitsJpeg2, ImageBody(1, kTinyImage))
+        .LongTag(77, noise)
+        .Tag(kDefineBitsJpeg2, ImageBody(2, kTinyImage))
+        .End()
+        .Build();
+  };
+  const auto fileSize = [&movieWith](const Bytes& noise) {
+    return swftest::CompressZws(movieWith(noise), 0).size();
+  };
+  for (const std::size_t blockEnd : {kBlock, 2 * kBlock}) {
+    const auto payloads = swftest::NoiseMeasuring(blockEnd - 8, blockEnd + kBeforeTheData + 8, fileSize);
+    for (const auto& [size, noise] : payloads) {
+      SCOPED_TRACE("a file of " + std::to_string(size) + " bytes");
+      const Bytes zws = swftest::CompressZws(movieWith(noise), 0);
+      ASSERT_EQ(zws.size(), size);
+      const Outcome run = RunOn(zws);
+      EXPECT_EQ(run.lines, "DefineBits2 -> movie1.jpg\nDefineBits2 -> movie2.jpg\n");
+      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_TRUE(run.files ==
+                  (std::map<std::string, Bytes>{{"movie1.jpg", kTinyImage}, {"movie2.jpg", kTinyImage}}));
+    }
+  }
+}
+
+// A movie sent through a FIFO cannot be moved in by seeking: the tags that
+// the walk passes over, one of them longer than what is read ahead, are
+// read through, and every form reads as from a file.
+TEST(CompressedMovieTest, EveryFormThroughAFifo) {
+  const Bytes movie = SwfBuilder()
+                          .Tag(kDefineBits, ImageBody(1, kTinyImage))
+                          .LongTag(77, Pattern(3000))
+                          .Tag(kDefineBitsJpeg2, ImageBody(2, kTinyImage))
+                          .LongTag(77, Pattern(300000))
+                          .Tag(kDefineBitsJpeg2, ImageBody(3, kBigImage))
+                          .End()
+                          .Build();
+  const Bytes forms[] = {movie, swftest::CompressCws(movie), swftest::CompressZws(movie)};
+  for (const Bytes& form : forms) {
+    SCOPED_TRACE(std::string(form.begin(), form.begin() + 3));
+    const Outcome fromFile = RunOn(form);
+    TempDir dir;
+    ASSERT_EQ(mkfifo((dir / "movie.swf").c_str(), 0600), 0);
+    const swftest::Feeder feeder(form, dir / "movie.swf");
+    const swftest::RunResult run = swftest::RunZorbxProgram(dir.Path(), {"-z", "movie"});
+    EXPECT_EQ(run.output, fromFile.output);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exitStatus, 0);
+    for (const auto& [name, bytes] : fromFile.files) {
+      EXPECT_TRUE(ReadFile(dir / name) == bytes) << name;
+    }
+  }
 }
 
 TEST(CompressedMovieTest, LzmaDictionaries) {

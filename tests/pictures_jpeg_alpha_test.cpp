@@ -258,20 +258,44 @@ TEST(JpegAlphaPictures, DamagedAlpha) {
   const Bytes good = Zlib(MakeAlpha(12, 5));
   Bytes badHeader = good;
   badHeader[0] ^= 0x10;
-  Bytes badChecksum = good;
-  badChecksum[badChecksum.size() - 2] ^= 0x80;
   struct Case {
     const char* label;
     Bytes stream;
   } cases[] = {
       {"header", badHeader},
-      {"checksum", badChecksum},
       {"reserved block type", {0x78, 0x01, 0x07, 0x00}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(RunJpegAlpha(jpeg, c.stream).result.problem, PictureProblem::kDamagedData);
   }
+}
+
+// Alpha rows that decode whole prove nothing until the stream's end is
+// reached: damage or a wrong checksum past the last row is damage.
+TEST(JpegAlphaPictures, DamageAfterTheLastRow) {
+  const Bytes jpeg = EncodeKind(TestPicture(12, 5, 4), Kind::kColour);
+  const Bytes alpha = MakeAlpha(12, 5);
+  const Bytes more = Concat({alpha, Pattern(5000)});
+  Bytes checksumRightAfter = Zlib(alpha);
+  checksumRightAfter[checksumRightAfter.size() - 2] ^= 0x80;
+  Bytes checksumAfterMore = Zlib(more);
+  checksumAfterMore.back() ^= 0x01;
+  const Bytes reservedBlockType = {0x07};
+  struct Case {
+    const char* label;
+    Bytes stream;
+  } cases[] = {
+      {"a wrong checksum right after the last row", checksumRightAfter},
+      {"a wrong checksum after more bytes", checksumAfterMore},
+      {"a reserved block type right after the last row", Concat({ZlibUnfinished(alpha), reservedBlockType})},
+      {"a reserved block type after more bytes", Concat({ZlibUnfinished(more), reservedBlockType})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(RunJpegAlpha(jpeg, c.stream).result.problem, PictureProblem::kDamagedData);
+  }
+  ExpectRgbaPng(RunJpegAlpha(jpeg, Zlib(more)), 12, 5, ExpectedRgba(jpeg, alpha));
 }
 
 TEST(JpegAlphaPictures, EveryCutOfTheAlphaEndsCleanly) {

@@ -335,8 +335,6 @@ TEST(LosslessPictures, IndexPastTheTable) {
 TEST(LosslessPictures, DamagedStreams) {
   const Bytes pixels = Repeat(0x40, 4 * 4 * 3);
   const Bytes good = Zlib(pixels);
-  Bytes badChecksum = good;
-  badChecksum.back() ^= 1;
   Bytes badHeader = good;
   badHeader[1] ^= 1;
   struct Case {
@@ -348,12 +346,39 @@ TEST(LosslessPictures, DamagedStreams) {
       {"reserved block type", {0x78, 0x01, 0x07, 0x00}},
       {"stored block lengths that disagree", {0x78, 0x01, 0x01, 0x05, 0x00, 0x00, 0x00, 1, 2, 3, 4, 5}},
       {"a preset dictionary", {0x78, 0xBB, 0x00, 0x00, 0x00, 0x01, 0x03, 0x00}},
-      {"checksum", badChecksum},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(RunLossless(LosslessData(5, 4, 3, c.stream), 1).result.problem, PictureProblem::kDamagedData);
   }
+}
+
+// Rows that decode whole prove nothing until the stream's end is reached:
+// damage or a wrong checksum past the last row, right after it or after
+// more decoded bytes, is damage.
+TEST(LosslessPictures, DamageAfterTheLastRow) {
+  const Bytes rows = {0, 10, 20, 30, 0, 40, 50, 60, 0, 1, 2, 3, 0, 4, 5, 6};  // 2 x 2 reserved-byte RGB
+  const Bytes more = Concat({rows, Pattern(5000)});
+  Bytes checksumRightAfter = Zlib(rows);
+  checksumRightAfter.back() ^= 0x01;
+  Bytes checksumAfterMore = Zlib(more);
+  checksumAfterMore.back() ^= 0x01;
+  const Bytes reservedBlockType = {0x07};
+  struct Case {
+    const char* label;
+    Bytes stream;
+  } cases[] = {
+      {"a wrong checksum right after the last row", checksumRightAfter},
+      {"a wrong checksum after more bytes", checksumAfterMore},
+      {"a reserved block type right after the last row", Concat({ZlibUnfinished(rows), reservedBlockType})},
+      {"a reserved block type after more bytes", Concat({ZlibUnfinished(more), reservedBlockType})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(RunLossless(LosslessData(5, 2, 2, c.stream), 1).result.problem, PictureProblem::kDamagedData);
+  }
+  ExpectPng(RunLossless(LosslessData(5, 2, 2, Zlib(more)), 1), 2, 2, 3,
+            {10, 20, 30, 40, 50, 60, 1, 2, 3, 4, 5, 6});
 }
 
 TEST(LosslessPictures, StreamsThatEndEarly) {

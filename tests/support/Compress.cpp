@@ -3,7 +3,9 @@
 #include <lzma.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace swftest {
 
@@ -60,28 +62,85 @@ std::size_t StoredBlockAt(const Bytes& cws, std::size_t decodedOffset) {
   throw std::runtime_error("no stored block holds that offset");
 }
 
-Bytes CompressZws(const Bytes& movie) {
-  const Bytes header = Header("ZWS", movie);
+Bytes ZlibUnfinished(const Bytes& raw) {
+  z_stream stream{};
+  if (deflateInit(&stream, 9) != Z_OK) {
+    throw std::runtime_error("zlib could not start");
+  }
+  Bytes packed(compressBound(static_cast<uLong>(raw.size())) + 64);
+  stream.next_in = const_cast<Bytef*>(raw.data());
+  stream.avail_in = static_cast<uInt>(raw.size());
+  stream.next_out = packed.data();
+  stream.avail_out = static_cast<uInt>(packed.size());
+  const int flushed = deflate(&stream, Z_SYNC_FLUSH);
+  const std::size_t size = packed.size() - stream.avail_out;
+  deflateEnd(&stream);
+  if (flushed != Z_OK || stream.avail_in != 0) {
+    throw std::runtime_error("zlib could not compress");
+  }
+  packed.resize(size);
+  return packed;
+}
+
+RawLzma Lzma(const Bytes& raw, int preset) {
   lzma_options_lzma options{};
-  if (lzma_lzma_preset(&options, 6) != 0) {
+  if (lzma_lzma_preset(&options, static_cast<std::uint32_t>(preset)) != 0) {
     throw std::runtime_error("no LZMA preset");
   }
   options.dict_size = 1U << 16;
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
-  Bytes properties(5);
+  RawLzma lzma{Bytes(5), Bytes(raw.size() + raw.size() / 2 + 1024)};
   std::uint32_t propertiesSize = 0;
   if (lzma_properties_size(&propertiesSize, &filters[0]) != LZMA_OK || propertiesSize != 5 ||
-      lzma_properties_encode(&filters[0], properties.data()) != LZMA_OK) {
+      lzma_properties_encode(&filters[0], lzma.properties.data()) != LZMA_OK) {
     throw std::runtime_error("cannot write the LZMA properties");
   }
-  Bytes packed(movie.size() + movie.size() / 2 + 1024);
   std::size_t size = 0;
-  if (lzma_raw_buffer_encode(filters, nullptr, movie.data() + kPlainHeader, movie.size() - kPlainHeader,
-                             packed.data(), &size, packed.size()) != LZMA_OK) {
-    throw std::runtime_error("liblzma could not compress the movie");
+  if (lzma_raw_buffer_encode(filters, nullptr, raw.data(), raw.size(), lzma.data.data(), &size,
+                             lzma.data.size()) != LZMA_OK) {
+    throw std::runtime_error("liblzma could not compress");
   }
-  packed.resize(size);
-  return Concat({header, DWord(static_cast<std::uint32_t>(size)), properties, packed});
+  lzma.data.resize(size);
+  return lzma;
+}
+
+Bytes CompressZws(const Bytes& movie, int preset) {
+  const Bytes header = Header("ZWS", movie);
+  const RawLzma lzma = Lzma(Bytes(movie.begin() + kPlainHeader, movie.end()), preset);
+  return Concat({header, DWord(static_cast<std::uint32_t>(lzma.data.size())), lzma.properties, lzma.data});
+}
+
+std::map<std::size_t, Bytes> NoiseMeasuring(std::size_t first, std::size_t last,
+                                            const std::function<std::size_t(const Bytes&)>& measure) {
+  std::map<std::size_t, Bytes> found;
+  const std::size_t wanted = last - first + 1;
+  // Compressed noise sometimes grows by two for a byte; another seed fills the gap.
+  for (std::uint32_t seed = 1; found.size() < wanted; ++seed) {
+    if (seed > 50) {
+      throw std::runtime_error("no noise measures some of the lengths");
+    }
+    // Steps toward a size that measures a little below `first`, then up through the range.
+    long long size = static_cast<long long>(first);
+    for (int step = 0; step < 10; ++step) {
+      const long long measured = static_cast<long long>(measure(Noise(static_cast<std::size_t>(size), seed)));
+      const long long below = static_cast<long long>(first) - measured;
+      if (below >= 0 && below <= 4) {
+        break;
+      }
+      size = std::max(0LL, size + below - 2);
+    }
+    for (;; ++size) {
+      Bytes noise = Noise(static_cast<std::size_t>(size), seed);
+      const std::size_t measured = measure(noise);
+      if (measured > last) {
+        break;
+      }
+      if (measured >= first) {
+        found.emplace(measured, std::move(noise));
+      }
+    }
+  }
+  return found;
 }
 
 }  // namespace swftest

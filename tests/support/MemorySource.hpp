@@ -39,6 +39,32 @@ class MemorySource : public ByteSource {
   int error_;
 };
 
+// What a source gave up to its end or its failure.
+struct Drained {
+  Bytes bytes;
+  int error = 0;
+};
+
+// Reads `source` `step` bytes at a time until a read gives fewer.
+inline Drained Drain(ByteSource& source, std::size_t step = 4096) {
+  Drained drained;
+  Bytes block(step);
+  for (;;) {
+    const ReadResult got = source.Read(block.data(), step);
+    drained.bytes.insert(drained.bytes.end(), block.begin(),
+                         block.begin() + static_cast<std::ptrdiff_t>(got.count));
+    if (got.Failed() || got.count < step) {
+      drained.error = got.error;
+      return drained;
+    }
+  }
+}
+
+// Whether `start` is where `whole` begins.
+inline bool IsPrefix(const Bytes& start, const Bytes& whole) {
+  return start.size() <= whole.size() && std::equal(start.begin(), start.end(), whole.begin());
+}
+
 }  // namespace swftest
 
 #endif  // ZORBX_TESTS_SUPPORT_MEMORYSOURCE_HPP

@@ -48,6 +48,15 @@ Bytes Counting(int n) {
   return bytes;
 }
 
+Bytes Noise(std::size_t n, std::uint32_t seed) {
+  Bytes bytes(n);
+  for (std::uint8_t& b : bytes) {
+    seed = seed * 1103515245U + 12345U;
+    b = static_cast<std::uint8_t>(seed >> 24);
+  }
+  return bytes;
+}
+
 Bytes Pattern(std::size_t n) {
   Bytes bytes(n);
   for (std::size_t i = 0; i < n; ++i) {

@@ -36,6 +36,9 @@ Bytes Repeat(std::uint8_t value, std::size_t count);
 Bytes Pattern(std::size_t n);
 // 0, 1, ..., n - 1 (n at most 256): every byte tells its own position.
 Bytes Counting(int n);
+// Bytes that no compressor shrinks, the same for the same seed; a few of
+// them in a row tell where in the data they stand.
+Bytes Noise(std::size_t n, std::uint32_t seed = 1);
 
 // An SWF RECT in twips, with the fewest bits that hold all four values.
 Bytes Rect(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +60,61 @@ Bytes ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+namespace {
+
+void WriteAll(int fd, const Bytes& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) {
+      return;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+}
+
+}  // namespace
+
+Feeder::Feeder(const Bytes& bytes) {
+  int ends[2];
+  if (pipe(ends) != 0) {
+    throw std::runtime_error("cannot make a pipe");
+  }
+  child_ = fork();
+  if (child_ == 0) {
+    close(ends[0]);
+    WriteAll(ends[1], bytes);
+    _exit(0);
+  }
+  close(ends[1]);
+  readEnd_ = ends[0];
+}
+
+Feeder::Feeder(const Bytes& bytes, const std::string& path) {
+  child_ = fork();
+  if (child_ == 0) {
+    const int fd = open(path.c_str(), O_WRONLY);
+    WriteAll(fd, bytes);
+    _exit(0);
+  }
+}
+
+Feeder::~Feeder() {
+  if (readEnd_ >= 0) {
+    close(readEnd_);
+  }
+  if (child_ > 0) {
+    kill(child_, SIGKILL);  // still blocked when the reader took only some of the bytes
+    waitpid(child_, nullptr, 0);
+  }
+}
+
+int Feeder::TakeReadEnd() {
+  const int fd = readEnd_;
+  readEnd_ = -1;
+  return fd;
+}
 
 namespace {
 

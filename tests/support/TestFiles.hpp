@@ -29,6 +29,26 @@ class TempDir {
 };
 
 void WriteFile(const std::string& path, const Bytes& bytes);
+
+// A child process that writes `bytes` into a pipe or a FIFO and ends, so
+// that they are read as a movie sent through one is; ended, if need be,
+// with the object.
+class Feeder {
+ public:
+  // Into a new pipe, whose read end TakeReadEnd() gives.
+  explicit Feeder(const Bytes& bytes);
+  // Into the FIFO at `path`, once a reader opens it.
+  Feeder(const Bytes& bytes, const std::string& path);
+  ~Feeder();
+  Feeder(const Feeder&) = delete;
+  Feeder& operator=(const Feeder&) = delete;
+
+  int TakeReadEnd();
+
+ private:
+  int child_ = -1;
+  int readEnd_ = -1;
+};
 Bytes ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
