@@ -45,6 +45,41 @@ String Written(int shortOption, const String& argument) {
   return Format("-%c", shortOption);
 }
 
+// The long options that `word` ("--name" or "--name=value") may stand for:
+// the one it names whole, else every one it begins.
+std::vector<const option*> LongOptionsNamed(const String& word) {
+  const int equals = InStr(word, "=");
+  const String name = MidFrom(equals > 0 ? Left(word, equals - 1) : word, 3);
+  std::vector<const option*> named;
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (name == o->name) {
+      return {o};
+    }
+    if (name.Length() > 0 && Left(String(o->name), name.Length()) == name) {
+      named.push_back(o);
+    }
+  }
+  return named;
+}
+
+// What is wrong with the option getopt_long has just refused, which it
+// gives as `letter` (0 for a long option it does not know).
+CommandLine Refused(int letter, const String& word) {
+  const bool longWord = Left(word, 2) == "--";
+  if (letter == 0 && longWord) {
+    return LongOptionsNamed(word).size() > 1 ? WrongCommandLine(Message::kAmbiguousOption, Written(0, word))
+                                             : WrongCommandLine(Message::kUnknownOption, Written(0, word));
+  }
+  // A known long option given a value that it does not take names itself
+  // by its letter; an unknown letter later in a word of short options
+  // leaves the word before it as the last one taken.
+  const std::vector<const option*> named = longWord ? LongOptionsNamed(word) : std::vector<const option*>{};
+  if (named.size() == 1 && named[0]->val == letter) {
+    return WrongCommandLine(Message::kTakesNoValue, Written(letter, word));
+  }
+  return WrongCommandLine(Message::kUnknownOption, Format("-%c", letter));
+}
+
 // A whole decimal number from 0 to kMostJobs; false for anything else.
 bool ParseJobs(const char* text, int& jobs) {
   if (*text < '0' || *text > '9') {
@@ -128,11 +163,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         return WrongCommandLine(optopt == 'j' ? Message::kNeedsJobs : Message::kNeedsFolder,
                                 Written(optopt, lastWord()));
       default:
-        // A known long option given a value that it does not take still names itself in optopt.
-        if (optopt != 0 && Left(lastWord(), 2) == "--") {
-          return WrongCommandLine(Message::kTakesNoValue, Written(optopt, lastWord()));
-        }
-        return WrongCommandLine(Message::kUnknownOption, Written(optopt, lastWord()));
+        return Refused(optopt, lastWord());
     }
   }
   for (int i = optind; i < argc; ++i) {

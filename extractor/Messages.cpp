@@ -75,6 +75,7 @@ constexpr Entry kTable[] = {
     {Message::kUnknownWriteError, "write error"},
     {Message::kVersionLine, "zorbx (Zorbel Extractor) %s"},
     {Message::kUnknownOption, "unknown option '%s'"},
+    {Message::kAmbiguousOption, "option '%s' is ambiguous"},
     {Message::kTakesNoValue, "option '%s' takes no value"},
     {Message::kNeedsFolder, "option '%s' needs a folder"},
     {Message::kNeedsJobs, "option '%s' needs a number of jobs"},

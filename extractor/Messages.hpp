@@ -71,6 +71,7 @@ enum class Message {
   kUnknownWriteError,
   kVersionLine,  // --version: the version
   kUnknownOption,  // the option as written
+  kAmbiguousOption,
   kTakesNoValue,
   kNeedsFolder,
   kNeedsJobs,

@@ -73,7 +73,8 @@ TEST(CommandLineParseTest, Table) {
       {{"--comp", "m"}, Runs({"m"}, true)},
       {{"-a", "m"}, Runs({"m"}, false, true)},
       {{"--all-pictures", "m"}, Runs({"m"}, false, true)},
-      {{"--al", "m"}, Runs({"m"}, false, true)},
+      {{"--all-", "m"}, Runs({"m"}, false, true)},
+      {{"--al", "m"}, Wrong("option '--al' is ambiguous")},
       {{"-za", "m"}, Runs({"m"}, true, true)},
       {{"-o", "out", "m"}, Runs({"m"}, false, false, "out")},
       {{"-oout", "m"}, Runs({"m"}, false, false, "out")},
@@ -126,9 +127,10 @@ TEST(CommandLineParseTest, Table) {
 // An unknown letter that is not the last of its word of short options is
 // named as such, not taken for the long option in the word before it.
 // Disabled while the parser takes the word before for the one it is in.
-TEST(CommandLineParseTest, DISABLED_UnknownLetterAfterALongOption) {
+TEST(CommandLineParseTest, UnknownLetterAfterALongOption) {
   EXPECT_EQ(Parse({"--compressed", "-xz", "m"}), Wrong("unknown option '-x'"));
   EXPECT_EQ(Parse({"--all-pictures", "-xa", "m"}), Wrong("unknown option '-x'"));
+  EXPECT_EQ(Parse({"-o", "--x", "-yz", "m"}), Wrong("unknown option '-y'"));
 }
 
 }  // namespace
