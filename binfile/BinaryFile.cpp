@@ -322,6 +322,18 @@ void BinaryFile::SkipForward(std::uint64_t count) {
   SkipSource(count - ahead);
 }
 
+std::unique_ptr<ByteSource> BinaryFile::Detach(std::uint64_t count) {
+  if (!Positioned() || !fileSource_.Seekable() || readFailed_ || pendingFailure_ != 0) {
+    return nullptr;
+  }
+  const std::uint32_t at = Tell();
+  if (status_ != FileOk) {
+    return nullptr;
+  }
+  SkipForward(count);
+  return std::make_unique<RangeSource>(fileno(handle_), at, count);
+}
+
 void BinaryFile::Skip(std::int32_t offset) {
   if (offset >= 0) {
     SkipForward(static_cast<std::uint64_t>(offset));

@@ -102,6 +102,11 @@ class BinaryFile {
   void Skip(std::int32_t offset);
   // Moves `count` bytes forward, however many; as Skip otherwise.
   void SkipForward(std::uint64_t count);
+  // When the object reads a regular file with nothing layered on it: a
+  // source of the next `count` bytes of the file (fewer at its end), which
+  // reads them by position, on any thread, for as long as the object stays
+  // open; the object moves past them. None otherwise, and nothing moves.
+  std::unique_ptr<ByteSource> Detach(std::uint64_t count);
   // 0xFFFFFFFF with FileSeekError when closed or past 0xFFFFFFFF.
   // Tell() == 2 after two ReadByte() calls on a new file
   std::uint32_t Tell();

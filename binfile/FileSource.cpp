@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -50,4 +52,37 @@ int FileSource::Skip(std::uint64_t n) {
     n -= step;
   }
   return 0;
+}
+
+ReadResult RangeSource::Read(std::uint8_t* buffer, std::size_t n) {
+  if (failure_ != 0) {
+    return ReadResult{0, failure_};
+  }
+  std::size_t got = 0;
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(n, left_));
+  while (got < wanted) {
+    const ssize_t more = pread(descriptor_, buffer + got, wanted - got, static_cast<off_t>(offset_));
+    if (more < 0 && errno == EINTR) {
+      continue;
+    }
+    if (more < 0) {
+      failure_ = errno;
+      return ReadResult{got, failure_};
+    }
+    if (more == 0) {
+      left_ = 0;  // the file ends here
+      break;
+    }
+    got += static_cast<std::size_t>(more);
+    offset_ += static_cast<std::uint64_t>(more);
+    left_ -= static_cast<std::uint64_t>(more);
+  }
+  return ReadResult{got, 0};
+}
+
+int RangeSource::Skip(std::uint64_t n) {
+  const std::uint64_t step = std::min(n, left_);
+  offset_ += step;
+  left_ -= step;
+  return failure_;
 }

@@ -25,4 +25,22 @@ class FileSource : public ByteSource {
   int failure_ = 0;
 };
 
+// `length` bytes of a regular file from `offset` on (fewer at its end), read
+// by position, so that any thread may read them while others read the same
+// descriptor elsewhere. The descriptor stays its owner's and must stay open.
+class RangeSource : public ByteSource {
+ public:
+  RangeSource(int descriptor, std::uint64_t offset, std::uint64_t length)
+      : descriptor_(descriptor), offset_(offset), left_(length) {}
+
+  ReadResult Read(std::uint8_t* buffer, std::size_t n) override;
+  int Skip(std::uint64_t n) override;
+
+ private:
+  int descriptor_;
+  std::uint64_t offset_;
+  std::uint64_t left_;
+  int failure_ = 0;
+};
+
 #endif  // ZORBX_BINFILE_FILESOURCE_HPP

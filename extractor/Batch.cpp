@@ -14,6 +14,7 @@
 #include "extractor/Entry.hpp"
 #include "extractor/Movie.hpp"
 #include "extractor/Version.hpp"
+#include "extractor/WriterPool.hpp"
 
 namespace {
 
@@ -158,11 +159,17 @@ int RunMovies(const Options& options, Output& output) {
     }
   }
   const OutputPlan plan{options.list, options.noClobber};
-  const int jobs = options.jobs == 0 ? CoresAvailable() : options.jobs;
+  const int cores = CoresAvailable();
+  const int jobs = options.jobs == 0 ? cores : options.jobs;
+  const int writers = options.writers >= 0 ? options.writers : DefaultWriters(cores, jobs);
+  std::unique_ptr<WriterPool> pool;
+  if (writers > 0) {
+    pool = std::make_unique<WriterPool>(writers);
+  }
   RunNames names;
   int status = kExitOk;
   ForEachInOrder(
-      options.movies.size(), jobs, [&](std::size_t i) { return ExtractMovie(options.movies[i], options); },
+      options.movies.size(), jobs, [&](std::size_t i) { return ExtractMovie(options.movies[i], options, pool.get()); },
       [&](std::size_t i, MovieRecord& record) {
         CommitRecord(record, plan, names);
         const std::string report = options.json ? JsonReport(record) : TextReport(record);

@@ -13,6 +13,7 @@ namespace {
 // Long options with no short form.
 constexpr int kJsonOption = 256;
 constexpr int kVideoOption = 257;
+constexpr int kWritersOption = 258;
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},       {"all-pictures", no_argument, nullptr, 'a'},
@@ -20,7 +21,8 @@ const option kLongOptions[] = {
     {"list", no_argument, nullptr, 'l'},             {"jobs", required_argument, nullptr, 'j'},
     {"json", no_argument, nullptr, kJsonOption},     {"sounds", no_argument, nullptr, 's'},
     {"video", no_argument, nullptr, kVideoOption},   {"binary", no_argument, nullptr, 'b'},
-    {"all", no_argument, nullptr, 'A'},              {"help", no_argument, nullptr, 'h'},
+    {"all", no_argument, nullptr, 'A'},              {"writers", required_argument, nullptr, kWritersOption},
+    {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0},
 };
 
@@ -80,18 +82,18 @@ CommandLine Refused(int letter, const String& word) {
   return WrongCommandLine(Message::kUnknownOption, Format("-%c", letter));
 }
 
-// A whole decimal number from 0 to kMostJobs; false for anything else.
-bool ParseJobs(const char* text, int& jobs) {
+// A whole decimal number from 0 to `most`; false for anything else.
+bool ParseCount(const char* text, int most, int& count) {
   if (*text < '0' || *text > '9') {
     return false;
   }
   errno = 0;
   char* end = nullptr;
   const long value = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || value > kMostJobs) {
+  if (errno != 0 || *end != '\0' || value > most) {
     return false;
   }
-  jobs = static_cast<int>(value);
+  count = static_cast<int>(value);
   return true;
 }
 
@@ -129,7 +131,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         line.options.list = true;
         break;
       case 'j':
-        if (!ParseJobs(optarg, line.options.jobs)) {
+        if (!ParseCount(optarg, kMostJobs, line.options.jobs)) {
           // The option is the word before the value, or the value's own word.
           const String word = String(optarg) == lastWord() ? String(arguments[static_cast<std::size_t>(optind - 2)]) : lastWord();
           return WrongCommandLine(Message::kBadJobs, Written('j', word), kMostJobs, String(optarg));
@@ -137,6 +139,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         break;
       case kJsonOption:
         line.options.json = true;
+        break;
+      case kWritersOption:
+        if (!ParseCount(optarg, kMostWriters, line.options.writers)) {
+          return WrongCommandLine(Message::kBadWriters, Written(kWritersOption, lastWord()), kMostWriters,
+                                  String(optarg));
+        }
         break;
       case 's':
         line.options.sounds = true;
@@ -160,7 +168,8 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         line.request = line.request == Request::kHelp ? Request::kHelp : Request::kVersion;
         break;
       case ':':
-        return WrongCommandLine(optopt == 'j' ? Message::kNeedsJobs : Message::kNeedsFolder,
+        return WrongCommandLine(optopt == 'j' || optopt == kWritersOption ? Message::kNeedsNumber
+                                                                          : Message::kNeedsFolder,
                                 Written(optopt, lastWord()));
       default:
         return Refused(optopt, lastWord());

@@ -6,8 +6,9 @@
 
 #include "strlib/String.hpp"
 
-// The most movies read at once that -j takes.
+// The most movies read at once that -j takes, and writers that --writers takes.
 constexpr int kMostJobs = 1024;
+constexpr int kMostWriters = 64;
 
 struct Options {
   bool compressed = false;   // also CWS and ZWS movies
@@ -20,6 +21,7 @@ struct Options {
   bool list = false;         // write nothing
   bool json = false;         // the report as JSON lines
   int jobs = 1;              // movies read at once; 0 for one per core
+  int writers = -1;          // threads writing a movie's files; -1 for as many as the cores allow
   std::vector<String> movies;
 };
 

@@ -77,24 +77,25 @@ void CopyTablesStream(TagData& data, BinaryFile& output) {
 
 }  // namespace
 
-JpegTables::JpegTables() : bytes_(kNoTables) {}
+JpegTables::JpegTables() : bytes_(std::make_shared<const std::vector<std::uint8_t>>(kNoTables)) {}
 
 void JpegTables::Replace(TagData& tag) {
   const std::uint32_t length = tag.Remaining();
-  bytes_ = kNoTables;
   if (length < 4) {
+    bytes_ = std::make_shared<const std::vector<std::uint8_t>>(kNoTables);
     return;
   }
   // Grown as read, so that a length that the movie does not hold takes no memory.
   constexpr std::uint32_t kFirstReserve = 64 * 1024;
   const std::uint32_t tablesLength = length - 2;  // less the end-of-image marker
-  bytes_.clear();
-  bytes_.reserve(tablesLength < kFirstReserve ? tablesLength : kFirstReserve);
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(tablesLength < kFirstReserve ? tablesLength : kFirstReserve);
   std::uint8_t b = 0;
-  while (bytes_.size() < tablesLength && tag.Next(b)) {
-    bytes_.push_back(b);
+  while (bytes.size() < tablesLength && tag.Next(b)) {
+    bytes.push_back(b);
   }
-  bytes_.shrink_to_fit();
+  bytes.shrink_to_fit();
+  bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }
 
 ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name, const OutputPlan& plan) {

@@ -5,6 +5,7 @@
 #define ZORBX_EXTRACTOR_JPEGJOIN_HPP
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "binfile/BinaryFile.hpp"
@@ -13,6 +14,8 @@
 #include "strlib/String.hpp"
 
 // The contents of the latest JPEGTables tag, less its end-of-image marker.
+// Copies share the bytes, so that images written elsewhere keep the tables
+// they were given while a later tag replaces them here.
 class JpegTables {
  public:
   JpegTables();
@@ -20,10 +23,10 @@ class JpegTables {
   // Takes the tables of a JPEGTables tag; one too short for a start and an
   // end marker leaves none, so that later images are written as stored.
   void Replace(TagData& tag);
-  const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+  const std::vector<std::uint8_t>& Bytes() const { return *bytes_; }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
 };
 
 // A DefineBits image: the tables, then `data` (the tag after its character

@@ -78,8 +78,9 @@ constexpr Entry kTable[] = {
     {Message::kAmbiguousOption, "option '%s' is ambiguous"},
     {Message::kTakesNoValue, "option '%s' takes no value"},
     {Message::kNeedsFolder, "option '%s' needs a folder"},
-    {Message::kNeedsJobs, "option '%s' needs a number of jobs"},
+    {Message::kNeedsNumber, "option '%s' needs a number"},
     {Message::kBadJobs, "option '%s' takes a number of jobs from 0 to %d, not '%s'"},
+    {Message::kBadWriters, "option '%s' takes a number of writers from 0 to %d, not '%s'"},
     {Message::kHelp,
      "Usage: zorbx [options] <movie>...\n"
      "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"
@@ -103,6 +104,8 @@ constexpr Entry kTable[] = {
      "  -j, --jobs=N           read up to N movies at once (0: one per core); the output is\n"
      "                         that of one at a time\n"
      "      --json             report each movie as one line of JSON instead of text\n"
+     "      --writers=N        write each movie's files on N threads beside its reading\n"
+     "                         (0: none; by default up to 4, as the cores allow)\n"
      "  -h, --help             print this help and end\n"
      "  -V, --version          print the program's name and version and end\n"
      "  --                     end the options: every argument after it is a movie\n"

@@ -74,8 +74,9 @@ enum class Message {
   kAmbiguousOption,
   kTakesNoValue,
   kNeedsFolder,
-  kNeedsJobs,
+  kNeedsNumber,
   kBadJobs,  // the option, the largest number and what was given
+  kBadWriters,
   kHelp,         // --help: the whole text, on several lines
 };
 

@@ -161,7 +161,7 @@ String ImageBaseName(const String& baseName, const String& outputFolder) {
   return Right(outputFolder, 1) == "/" ? outputFolder + file : outputFolder + "/" + file;
 }
 
-MovieRecord ExtractMovie(const String& argument, const Options& options) {
+MovieRecord ExtractMovie(const String& argument, const Options& options, WriterPool* pool) {
   const MovieName movie = NameMovie(argument);
   MovieRecord record;
   record.name = movie.name;
@@ -208,6 +208,7 @@ MovieRecord ExtractMovie(const String& argument, const Options& options) {
   settings.video = options.video;
   settings.binary = options.binary;
   settings.plan = OutputPlan{options.list, options.noClobber};
+  settings.pool = pool;
   const bool walked = WalkTags(input, settings, record);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {
     record.status = MovieStatus::kReadError;

@@ -6,6 +6,7 @@
 
 #include "extractor/CommandLine.hpp"
 #include "extractor/MovieRecord.hpp"
+#include "extractor/WriterPool.hpp"
 #include "strlib/String.hpp"
 
 // Which file a movie's argument names, and what its pictures are called.
@@ -29,7 +30,8 @@ MovieName NameMovie(const String& argument);
 String ImageBaseName(const String& baseName, const String& outputFolder);
 
 // Reads the movie that `argument` names as `options` say, writes its
-// pictures under their temporary names and gives the record of all that.
-MovieRecord ExtractMovie(const String& argument, const Options& options);
+// pictures under their temporary names (with `pool`, partly there) and
+// gives the record of all that.
+MovieRecord ExtractMovie(const String& argument, const Options& options, WriterPool* pool = nullptr);
 
 #endif  // ZORBX_EXTRACTOR_MOVIE_HPP

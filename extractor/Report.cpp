@@ -1,5 +1,6 @@
 #include "extractor/Report.hpp"
 
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -227,11 +228,14 @@ void Output::Write(std::FILE* to, const std::string& text, bool report) {
   if (fd < 0) {
     written = std::fwrite(text.data(), 1, text.size(), to) == text.size() && std::fflush(to) == 0;
   } else {
-    // Past stdio, so that no buffer cuts the block in two writes.
+    // Past stdio, so that no buffer cuts the block in two writes. writev,
+    // one call as write is, keeps the report apart from the files' writes
+    // for a tracer that fails those.
     written = std::fflush(to) == 0;
     std::size_t done = 0;
     while (written && done < text.size()) {
-      const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      iovec block{const_cast<char*>(text.data() + done), text.size() - done};
+      const ssize_t n = writev(fd, &block, 1);
       if (n < 0 && errno == EINTR) {
         continue;
       }

@@ -2,8 +2,37 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include "binfile/Coding.hpp"
+
+namespace {
+
+// Bytes in hand (the tag's peeked bytes, or all of it), then the file's own
+// reading of the rest, if any.
+class DetachedData : public ByteSource {
+ public:
+  DetachedData(std::vector<std::uint8_t> bytes, std::unique_ptr<ByteSource> rest)
+      : bytes_(std::move(bytes)), rest_(std::move(rest)) {}
+
+  ReadResult Read(std::uint8_t* buffer, std::size_t n) override {
+    const std::size_t fromBytes = std::min(n, bytes_.size() - taken_);
+    std::copy_n(bytes_.data() + taken_, fromBytes, buffer);
+    taken_ += fromBytes;
+    if (fromBytes == n || !rest_) {
+      return ReadResult{fromBytes, 0};
+    }
+    const ReadResult more = rest_->Read(buffer + fromBytes, n - fromBytes);
+    return ReadResult{fromBytes + more.count, more.error};
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::size_t taken_ = 0;
+  std::unique_ptr<ByteSource> rest_;
+};
+
+}  // namespace
 
 bool TagData::NextWord(std::uint16_t& word) {
   std::uint8_t bytes[2];
@@ -78,4 +107,24 @@ int TagData::Skip(std::uint64_t count) {
   input_.SkipForward(step);
   remaining_ -= step;
   return input_.ReadFailed() ? input_.SystemError() : 0;
+}
+
+std::unique_ptr<ByteSource> TagData::DetachByPosition() {
+  std::vector<std::uint8_t> peeked(ahead_ + aheadBegin_, ahead_ + aheadEnd_);
+  const std::uint32_t rest = remaining_ - static_cast<std::uint32_t>(peeked.size());
+  std::unique_ptr<ByteSource> range = input_.Detach(rest);
+  if (!range) {
+    return nullptr;
+  }
+  aheadBegin_ = aheadEnd_ = 0;
+  remaining_ = 0;
+  return std::make_unique<DetachedData>(std::move(peeked), std::move(range));
+}
+
+std::unique_ptr<ByteSource> TagData::DetachInMemory() {
+  std::vector<std::uint8_t> bytes(remaining_);
+  const ReadResult got = Read(bytes.data(), bytes.size());
+  bytes.resize(got.count);
+  remaining_ = 0;
+  return std::make_unique<DetachedData>(std::move(bytes), nullptr);
 }

@@ -6,6 +6,7 @@
 #define ZORBX_EXTRACTOR_TAGDATA_HPP
 
 #include <cstdint>
+#include <memory>
 
 #include "binfile/BinaryFile.hpp"
 #include "binfile/ByteSource.hpp"
@@ -41,6 +42,14 @@ class TagData : public ByteSource {
   // Passes over up to `count` bytes of the tag; gives the input's failure.
   int Skip(std::uint64_t count) override;
   void SkipRest() { Skip(remaining_); }
+
+  // The rest of the tag as a source of its own, to be read apart from the
+  // walk (on another thread) while the walk goes on, and the tag left at
+  // its end. By position: for a movie in a regular file, read there by
+  // position (none, with nothing taken, for any other movie). In memory:
+  // the bytes, read now.
+  std::unique_ptr<ByteSource> DetachByPosition();
+  std::unique_ptr<ByteSource> DetachInMemory();
 
  private:
   // Bytes that are taken from the peeked ones first.

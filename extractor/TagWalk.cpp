@@ -1,7 +1,11 @@
 #include "extractor/TagWalk.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "binfile/Coding.hpp"
 #include "extractor/ImageFile.hpp"
@@ -12,6 +16,10 @@
 #include "extractor/TagData.hpp"
 
 namespace {
+
+// The most bytes of a movie that cannot be read by position that the walk
+// holds for the pool.
+constexpr std::size_t kMostHeld = 2 * 1024 * 1024;
 
 enum TagCode : std::uint32_t {
   kTagEnd = 0,
@@ -69,12 +77,67 @@ class TagWalk {
   void Finished(const ImageResult& result);
   void Decoded(const PictureResult& picture);
 
+  // Writes the file of the latest item on the pool with `write(TagData&,
+  // name, plan)`, from the tag's data detached; false, with nothing taken,
+  // when there is no pool or the data cannot be detached.
+  template <typename Write>
+  bool Hand(TagData& tag, Write write);
+  // Once the pool is done with the movie: each item its file's outcome.
+  void CollectHanded();
+
+  // What the pool made of an item's file, and a failed read of the movie
+  // in doing so.
+  struct Handed {
+    std::size_t item;
+    ImageResult result;
+    int readFailure;
+  };
+
   const WalkSettings& settings_;
   MovieRecord& record_;
   std::uint32_t code_ = 0;
   JpegTables tables_;
   MediaTags media_;
+  WriterPool::Group group_;
+  // The bytes read for files not yet written; a tag of more is written by
+  // the walk itself.
+  ByteBudget held_{kMostHeld};
+  std::mutex handedLock_;
+  std::vector<Handed> handed_;
 };
+
+template <typename Write>
+bool TagWalk::Hand(TagData& tag, Write write) {
+  if (settings_.pool == nullptr) {
+    return false;
+  }
+  const std::uint32_t length = tag.Remaining();
+  std::size_t held = 0;
+  std::unique_ptr<ByteSource> data = tag.DetachByPosition();
+  if (!data) {
+    if (length > held_.Total()) {
+      return false;
+    }
+    held = length;
+    held_.Take(held);
+    data = tag.DetachInMemory();
+  }
+  const std::shared_ptr<ByteSource> shared(std::move(data));
+  const std::size_t item = record_.items.size() - 1;
+  settings_.pool->Run(group_, [this, write, shared, length, held, item, name = OutputName(),
+                               plan = settings_.plan]() {
+    BinaryFile input;
+    input.OpenSource(*shared);
+    TagData detached(input, length);
+    Handed handed{item, write(detached, name, plan), input.ReadFailed() ? input.SystemError() : 0};
+    {
+      const std::lock_guard<std::mutex> hold(handedLock_);
+      handed_.push_back(std::move(handed));
+    }
+    held_.Give(held);
+  });
+  return true;
+}
 
 bool TagWalk::Run(BinaryFile& input) {
   Timeline main;
@@ -84,7 +147,37 @@ bool TagWalk::Run(BinaryFile& input) {
   }
   media_.FinishStream(main.sound);
   media_.FinishVideos();
+  group_.Wait();
+  CollectHanded();
   return ended;
+}
+
+void TagWalk::CollectHanded() {
+  std::sort(handed_.begin(), handed_.end(),
+            [](const Handed& a, const Handed& b) { return a.item < b.item; });
+  std::vector<Item>& items = record_.items;
+  for (const Handed& handed : handed_) {
+    RecordResult(handed.result, items[handed.item], record_);
+  }
+  // A writer that could not read the movie stands for a walk that stopped
+  // there: what came after its item is given up, as the walk would not have
+  // read it.
+  const auto failed = std::find_if(handed_.begin(), handed_.end(),
+                                   [](const Handed& handed) { return handed.readFailure != 0; });
+  if (failed == handed_.end()) {
+    return;
+  }
+  for (std::size_t i = failed->item + 1; i < items.size(); ++i) {
+    if (items[i].temporary.Length() > 0) {
+      RemoveTemporary(items[i].temporary);
+    }
+  }
+  items.resize(failed->item + 1);
+  record_.status = MovieStatus::kReadError;
+  record_.hasEndLine = true;
+  record_.endLine = Message::kErrorReading;
+  record_.reason = SystemReason(failed->readFailure);
+  record_.failed = true;
 }
 
 void TagWalk::Ended(BinaryFile& input) {
@@ -248,8 +341,14 @@ void TagWalk::Decoded(const PictureResult& picture) {
 }
 
 void TagWalk::DefineBits(TagData& tag) {
-  if (StartImage(tag, "DefineBits")) {
-    Finished(WriteDefineBits(tag, tables_, OutputName(), settings_.plan));
+  if (!StartImage(tag, "DefineBits")) {
+    return;
+  }
+  const auto write = [tables = tables_](TagData& data, const String& name, const OutputPlan& plan) {
+    return WriteDefineBits(data, tables, name, plan);
+  };
+  if (!Hand(tag, write)) {
+    Finished(write(tag, OutputName(), settings_.plan));
   }
 }
 
@@ -268,7 +367,12 @@ void TagWalk::DefineBitsJpeg2(TagData& tag) {
   std::uint16_t id = 0;
   if (tag.NextWord(id)) {
     Announce("DefineBits2", id, settings_.allPictures ? PictureExtension(tag) : "jpg");
-    Finished(WriteDefineBitsJpeg2(tag, OutputName(), settings_.plan));
+    const auto write = [](TagData& data, const String& name, const OutputPlan& plan) {
+      return WriteDefineBitsJpeg2(data, name, plan);
+    };
+    if (!Hand(tag, write)) {
+      Finished(write(tag, OutputName(), settings_.plan));
+    }
   }
 }
 

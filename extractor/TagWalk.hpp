@@ -6,6 +6,7 @@
 #include "binfile/BinaryFile.hpp"
 #include "extractor/MovieRecord.hpp"
 #include "extractor/OutputFiles.hpp"
+#include "extractor/WriterPool.hpp"
 #include "strlib/String.hpp"
 
 struct WalkSettings {
@@ -15,6 +16,9 @@ struct WalkSettings {
   bool video = false;        // video streams with their frames
   bool binary = false;       // DefineBinaryData
   OutputPlan plan;
+  // Where files that are copies of a tag's data are written, while the walk
+  // goes on; none: by the walk itself.
+  WriterPool* pool = nullptr;
 };
 
 // `input` stands at the first tag. Ends after the End tag or at the end of

@@ -98,8 +98,9 @@ class FaultInjectionTest : public ::testing::Test {
     RunOptions options;
     const std::string traceFile = dir / "trace";
     if (!trace.empty()) {
-      // -y names each descriptor's file, which tells the image files' calls.
-      options.wrapper = {strace_, "-y", "-o", traceFile, "-e", "trace=" + trace};
+      // -y names each descriptor's file, which tells the image files' calls;
+      // -f follows the threads that write them.
+      options.wrapper = {strace_, "-f", "-y", "-o", traceFile, "-e", "trace=" + trace};
       if (!injection.empty()) {
         options.wrapper.insert(options.wrapper.end(), {"-e", "inject=" + injection});
       }
@@ -108,8 +109,11 @@ class FaultInjectionTest : public ::testing::Test {
         options.wrapper.push_back(dir / path);
       }
     }
-    // Absolute names, which strace's path filter matches.
-    const RunResult run = swftest::RunZorbxProgram(dir.Path(), {"-z", dir / "movie"}, options);
+    // Absolute names, which strace's path filter matches. strace counts each
+    // thread's calls apart: with one writer beside the walk, the nth call
+    // of that writer is one call of one image.
+    const RunResult run =
+        swftest::RunZorbxProgram(dir.Path(), {"-z", "--writers=" + std::to_string(writers_), dir / "movie"}, options);
     Outcome outcome;
     outcome.exitStatus = run.exitStatus;
     // Lines name the folder of each run; without it they compare across runs.
@@ -139,17 +143,22 @@ class FaultInjectionTest : public ::testing::Test {
 
   // The numbers (from 1) of the calls of the kind that `trace` names that a
   // plain run makes on its image files, which it writes under temporary
-  // names of the process's own.
+  // names of the process's own. strace counts the calls of each thread
+  // apart, and so do these numbers.
   std::vector<int> ImageCalls(const std::string& trace) {
     std::vector<std::string> calls;
     Run({}, "", trace, &calls);
     std::vector<int> numbers;
-    int number = 0;
-    for (const std::string& call : calls) {
+    std::map<std::string, int> counts;  // by thread
+    for (const std::string& line : calls) {
+      // With -f and -o, each line begins with the thread's id.
+      const std::size_t idEnd = line.find_first_not_of("0123456789");
+      const std::size_t prefix = idEnd == std::string::npos ? line.size() : line.find_first_not_of(' ', idEnd);
+      const std::string call = line.substr(std::min(prefix, line.size()));
       if (call.rfind(trace + "(", 0) != 0) {
-        continue;  // a signal, the exit
+        continue;  // a signal, the exit, a call resumed
       }
-      ++number;
+      const int number = ++counts[line.substr(0, idEnd)];
       const std::size_t end = call.find(">,");
       const std::size_t endOfClose = call.find(">)");
       const std::string file = call.substr(0, std::min(end, endOfClose));
@@ -157,6 +166,8 @@ class FaultInjectionTest : public ::testing::Test {
         numbers.push_back(number);
       }
     }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
   }
 
@@ -262,6 +273,7 @@ class FaultInjectionTest : public ::testing::Test {
   std::string strace_;
   Bytes movie_;
   bool compressed_ = false;  // whether the runs read the movie's CWS form, stored so that it takes many reads
+  int writers_ = 1;          // threads that write the images beside the walk
   Outcome plain_;
 };
 
@@ -274,7 +286,11 @@ TEST_F(FaultInjectionTest, EveryFailedWriteOfAnImageIsReported) {
   }
 }
 
+// Without writers the walk closes the images itself. A failed close in a
+// writer cannot be had alone: the nth close of the walk's thread, made too,
+// is then one of the loader's.
 TEST_F(FaultInjectionTest, EveryFailedCloseOfAnImageIsReported) {
+  writers_ = 0;
   const int runs = ForEveryImageCall("close", "error=EIO",
                                      [this](const Outcome& run) { ExpectOneImageReported(run); });
   EXPECT_EQ(runs, 4);

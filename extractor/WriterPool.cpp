@@ -1,0 +1,75 @@
+#include "extractor/WriterPool.hpp"
+
+#include <algorithm>
+
+int DefaultWriters(int cores, int jobs) { return std::max(0, std::min(4, cores - jobs)); }
+
+void WriterPool::Group::Wait() {
+  std::unique_lock<std::mutex> hold(lock_);
+  done_.wait(hold, [this]() { return pending_ == 0; });
+}
+
+WriterPool::WriterPool(int writers) : most_(static_cast<std::size_t>(std::max(1, writers))) {
+  for (std::size_t i = 0; i < most_; ++i) {
+    threads_.emplace_back([this]() { Work(); });
+  }
+}
+
+WriterPool::~WriterPool() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    ending_ = true;
+  }
+  changed_.notify_all();
+  for (std::thread& thread : threads_) {
+    thread.join();
+  }
+}
+
+void WriterPool::Run(Group& group, std::function<void()> job) {
+  {
+    const std::lock_guard<std::mutex> hold(group.lock_);
+    ++group.pending_;
+  }
+  std::unique_lock<std::mutex> hold(lock_);
+  changed_.wait(hold, [this]() { return queue_.size() < most_; });
+  queue_.push_back(Queued{&group, std::move(job)});
+  changed_.notify_all();
+}
+
+void WriterPool::Work() {
+  for (;;) {
+    Queued next;
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      changed_.wait(hold, [this]() { return ending_ || !queue_.empty(); });
+      if (queue_.empty()) {
+        return;
+      }
+      next = std::move(queue_.front());
+      queue_.pop_front();
+      changed_.notify_all();
+    }
+    next.job();
+    next.job = nullptr;  // what it holds goes before the group hears of it
+    const std::lock_guard<std::mutex> hold(next.group->lock_);
+    if (--next.group->pending_ == 0) {
+      next.group->done_.notify_all();
+    }
+  }
+}
+
+void ByteBudget::Take(std::size_t bytes) {
+  bytes = std::min(bytes, total_);
+  std::unique_lock<std::mutex> hold(lock_);
+  freed_.wait(hold, [&]() { return free_ >= bytes; });
+  free_ -= bytes;
+}
+
+void ByteBudget::Give(std::size_t bytes) {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    free_ = std::min(total_, free_ + bytes);
+  }
+  freed_.notify_all();
+}
