@@ -92,6 +92,9 @@ void BinaryFile::Open(const String& name, const char* mode) {
 
 void BinaryFile::Reset() {
   wrote_ = false;
+  counted_ = false;
+  writeAt_ = 0;
+  writeEnd_ = 0;
   readFailed_ = false;
   writeFailed_ = false;
   pendingFailure_ = 0;
@@ -115,7 +118,12 @@ void BinaryFile::Adopt(std::FILE* handle) {
 
 void BinaryFile::OpenRead(const String& name) { Open(name, "rb"); }
 
-void BinaryFile::OpenWrite(const String& name) { Open(name, "wb+"); }
+void BinaryFile::OpenWrite(const String& name) {
+  Open(name, "wb+");
+  if (status_ != FileAlreadyOpen) {
+    counted_ = status_ == FileOk;
+  }
+}
 
 void BinaryFile::OpenWriteNoFollow(const String& name) {
   if (source_ != nullptr) {
@@ -130,6 +138,7 @@ void BinaryFile::OpenWriteNoFollow(const String& name) {
     close(fd);
   }
   Adopt(handle);
+  counted_ = status_ == FileOk;
 }
 
 void BinaryFile::OpenAppend(const String& name) { Open(name, "ab+"); }
@@ -139,14 +148,11 @@ void BinaryFile::OpenNew(const String& name) {
     status_ = FileAlreadyOpen;
     return;
   }
+  // "x" is O_EXCL, which refuses whatever stands at the name, a link
+  // included; "e" is O_CLOEXEC.
   errno = 0;
-  const int fd = open(name.CStr(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  std::FILE* handle = fd >= 0 ? fdopen(fd, "wb+") : nullptr;
-  if (handle == nullptr && fd >= 0) {
-    close(fd);
-    unlink(name.CStr());
-  }
-  Adopt(handle);
+  Adopt(std::fopen(name.CStr(), "wb+xe"));
+  counted_ = status_ == FileOk;
 }
 
 void BinaryFile::OpenAnonymous() {
@@ -156,6 +162,7 @@ void BinaryFile::OpenAnonymous() {
   }
   errno = 0;
   Adopt(std::tmpfile());
+  counted_ = status_ == FileOk;
 }
 
 void BinaryFile::OpenStandardInput() {
@@ -249,7 +256,13 @@ void BinaryFile::Close() {
   fileSource_ = FileSource(nullptr);
 }
 
+bool BinaryFile::CountedLength(std::uint64_t& length) const {
+  length = std::max(writeAt_, writeEnd_);
+  return counted_;
+}
+
 bool BinaryFile::Refill() {
+  counted_ = false;
   next_ = end_ = readBuffer_.get();
   if (source_ == nullptr || readFailed_) {
     return false;
@@ -313,6 +326,7 @@ void BinaryFile::NoteWriteFailure() {
 }
 
 void BinaryFile::SkipForward(std::uint64_t count) {
+  counted_ = false;
   const std::size_t ahead = Buffered();
   if (count <= ahead) {
     next_ += count;
@@ -335,6 +349,7 @@ std::unique_ptr<ByteSource> BinaryFile::Detach(std::uint64_t count) {
 }
 
 void BinaryFile::Skip(std::int32_t offset) {
+  counted_ = false;
   if (offset >= 0) {
     SkipForward(static_cast<std::uint64_t>(offset));
     return;
@@ -381,6 +396,9 @@ void BinaryFile::SetPos(std::uint32_t position) {
   const bool moved = Positioned() && DropReadAhead() && FitsOffset(position) &&
                      fseeko(handle_, static_cast<off_t>(position), SEEK_SET) == 0;
   status_ = moved ? FileOk : FileSeekError;
+  writeEnd_ = std::max(writeAt_, writeEnd_);
+  writeAt_ = position;
+  counted_ = counted_ && moved;
 }
 
 std::uint32_t BinaryFile::Size() {
@@ -589,6 +607,7 @@ void BinaryFile::WriteBytes(const std::uint8_t* buffer, std::uint32_t n) {
   errno = 0;
   const bool written = handle_ != nullptr && std::fwrite(buffer, 1, n, handle_) == n;
   status_ = FileOk;
+  writeAt_ += n;
   if (!written) {
     NoteWriteFailure();
   }

@@ -81,6 +81,10 @@ class BinaryFile {
 
   // Writes out what is buffered: FileWriteError when that fails.
   void Flush();
+  // The file's length as its writes have left it, counted without asking
+  // the system: true while the object has only written, and moved by
+  // SetPos, since it opened a new or emptied file.
+  bool CountedLength(std::uint64_t& length) const;
   // The size of the stdio buffer of the opens that follow (64 KiB unless set).
   void SetBufferSize(std::size_t bytes) { bufferSize_ = bytes; }
   // Closed afterwards in every case: FileCloseError when the close failed,
@@ -107,6 +111,8 @@ class BinaryFile {
   // reads them by position, on any thread, for as long as the object stays
   // open; the object moves past them. None otherwise, and nothing moves.
   std::unique_ptr<ByteSource> Detach(std::uint64_t count);
+  // How many bytes have been read ahead and wait in the object's buffer.
+  std::size_t BytesBuffered() const { return Buffered(); }
   // 0xFFFFFFFF with FileSeekError when closed or past 0xFFFFFFFF.
   // Tell() == 2 after two ReadByte() calls on a new file
   std::uint32_t Tell();
@@ -211,6 +217,10 @@ class BinaryFile {
   bool readFailed_ = false;
   bool writeFailed_ = false;
   bool wrote_ = false;  // whether anything was written since the open
+  // Where the next write goes and the furthest one went, while counted.
+  bool counted_ = false;
+  std::uint64_t writeAt_ = 0;
+  std::uint64_t writeEnd_ = 0;
   int systemError_ = 0;
 };
 
@@ -229,6 +239,7 @@ inline void BinaryFile::WriteByte(std::uint8_t b) {
   }
   const bool written = handle_ != nullptr && putc_unlocked(b, handle_) != EOF;
   status_ = FileOk;
+  ++writeAt_;
   if (!written) {
     NoteWriteFailure();
   }

@@ -17,7 +17,14 @@ bool IsRegularFile(std::FILE* file) {
 
 }  // namespace
 
-FileSource::FileSource(std::FILE* file) : file_(file), seekable_(IsRegularFile(file)) {}
+FileSource::FileSource(std::FILE* file) : file_(file) {}
+
+bool FileSource::Seekable() {
+  if (seekable_ < 0) {
+    seekable_ = IsRegularFile(file_) ? 1 : 0;
+  }
+  return seekable_ == 1;
+}
 
 ReadResult FileSource::Read(std::uint8_t* buffer, std::size_t n) {
   if (failure_ != 0) {
@@ -40,7 +47,7 @@ int FileSource::Skip(std::uint64_t n) {
   if (failure_ != 0) {
     return failure_;
   }
-  if (!seekable_) {
+  if (!Seekable()) {
     return ByteSource::Skip(n);
   }
   constexpr std::uint64_t kLargestStep = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());

@@ -17,11 +17,12 @@ class FileSource : public ByteSource {
   // since a failed seek there would leave the reading at the wrong place.
   int Skip(std::uint64_t n) override;
 
-  bool Seekable() const { return seekable_; }
+  // Asked of the file once, when first wanted.
+  bool Seekable();
 
  private:
   std::FILE* file_;
-  bool seekable_;
+  int seekable_ = -1;  // not yet known
   int failure_ = 0;
 };
 

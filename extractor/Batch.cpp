@@ -62,16 +62,20 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
     }
     return;
   }
+  // Records made ahead of the one that `take` waits for: some, so that one
+  // slow movie does not hold the others up, and few, so that memory stays
+  // that of the movies being read.
+  const std::size_t window = threads * 8;
   std::mutex lock;
   std::condition_variable changed;
   std::size_t next = 0;   // the next item to make
   std::size_t taken = 0;  // items handed to `take`
   // Records made and not yet taken, from `taken` on; empty slots are still being made.
-  std::deque<std::unique_ptr<MovieRecord>> window;
+  std::deque<std::unique_ptr<MovieRecord>> slots;
   const auto work = [&]() {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-      changed.wait(hold, [&]() { return next >= count || next < taken + threads; });
+      changed.wait(hold, [&]() { return next >= count || next < taken + window; });
       if (next >= count) {
         return;
       }
@@ -79,13 +83,13 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
       hold.unlock();
       auto record = std::make_unique<MovieRecord>(make(i));
       hold.lock();
-      window[i - taken] = std::move(record);
+      slots[i - taken] = std::move(record);
       changed.notify_all();
     }
   };
   {
     const std::lock_guard<std::mutex> hold(lock);
-    window.resize(threads);
+    slots.resize(window);
   }
   std::vector<std::thread> workers;
   for (std::size_t t = 0; t < threads; ++t) {
@@ -95,10 +99,10 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
     std::unique_ptr<MovieRecord> record;
     {
       std::unique_lock<std::mutex> hold(lock);
-      changed.wait(hold, [&]() { return window.front() != nullptr; });
-      record = std::move(window.front());
-      window.pop_front();
-      window.emplace_back();
+      changed.wait(hold, [&]() { return slots.front() != nullptr; });
+      record = std::move(slots.front());
+      slots.pop_front();
+      slots.emplace_back();
       ++taken;
       changed.notify_all();
     }
@@ -116,7 +120,9 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) 
     }
     const Commit commit = CommitFile(item.temporary, item.wanted, plan, names);
     item.temporary = String();
-    item.file = commit.file;
+    if (commit.file != item.wanted) {
+      item.file = commit.file;
+    }
     if (commit.reason != 0) {
       item.status = ItemStatus::kError;
       item.hasProblem = true;

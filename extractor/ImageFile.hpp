@@ -36,7 +36,9 @@ ImageResult WriteImageFile(const String& name, const OutputPlan& plan, Fill&& fi
                            BinaryFile* readBack = nullptr) {
   OutputFile file;
   int reason = 0;
-  if (!file.Open(name, plan, reason)) {
+  // A file read back feeds another whose fate hangs on it: it is refused
+  // at once rather than at its commit.
+  if (!file.Open(name, plan, reason, readBack != nullptr)) {
     return ImageResult{ImageOutcome::kNotCreated, reason, String(), 0};
   }
   fill(file.File());

@@ -74,7 +74,6 @@ Item& MediaTags::AddItem(const char* label, std::uint32_t code, bool hasId, std:
   item.hasId = hasId;
   item.id = id;
   item.wanted = file;
-  item.file = file;
   item.status = ItemStatus::kReported;
   record_.items.push_back(item);
   return record_.items.back();

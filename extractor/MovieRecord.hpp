@@ -46,7 +46,9 @@ struct Item {
   std::uint16_t id = 0;
   bool ownLine = true;     // false for a problem that has no tag line before it
   String wanted;  // the file the walk names, before the commit; empty for tables
-  String file;    // the file the line names, set by the commit
+  String file;    // the file the commit gave it, when it differs
+  // The file the line names.
+  const String& Shown() const { return file.Length() > 0 ? file : wanted; }
   String temporary;  // where it was written, until the commit renames it
   std::uint64_t bytes = 0;  // the file's size as written, or the tables' length
   ItemStatus status = ItemStatus::kWritten;

@@ -49,6 +49,17 @@ class Temporaries {
     return reason;
   }
 
+  // As rename where nothing stands at `to`, in one call; EEXIST otherwise.
+  int RenameIfFree(const String& from, const String& to) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    errno = 0;
+    if (renameat2(AT_FDCWD, from.CStr(), AT_FDCWD, to.CStr(), RENAME_NOREPLACE) != 0) {
+      return errno;
+    }
+    names_.erase(from.CStr());
+    return 0;
+  }
+
   // As rename, but fails with EEXIST rather than replace anything at `to`.
   int RenameNew(const String& from, const String& to) {
     const std::lock_guard<std::mutex> hold(lock_);
@@ -99,6 +110,11 @@ Temporaries& TheTemporaries() {
 }
 
 std::atomic<unsigned long> gTemporaryCount{0};
+
+long ProcessId() {
+  static const long id = static_cast<long>(getpid());
+  return id;
+}
 
 // Where the last '/' of `name` ends; 0 when there is none.
 int FolderLength(const String& name) {
@@ -156,7 +172,7 @@ String TemporaryName(const String& finalName) {
   constexpr int kLongestKept = 200;
   const int folder = FolderLength(finalName);
   const String base = Left(MidFrom(finalName, folder + 1), kLongestKept);
-  return Format("%s.%s.zorbx-%ld-%lu", Left(finalName, folder), base, static_cast<long>(getpid()),
+  return Format("%s.%s.zorbx-%ld-%lu", Left(finalName, folder), base, ProcessId(),
                 gTemporaryCount.fetch_add(1) + 1);
 }
 
@@ -173,8 +189,8 @@ int NameRefused(const String& name) {
 
 OutputFile::~OutputFile() { Discard(); }
 
-bool OutputFile::Open(const String& finalName, const OutputPlan& plan, int& reason) {
-  reason = plan.noClobber ? 0 : NameRefused(finalName);
+bool OutputFile::Open(const String& finalName, const OutputPlan& plan, int& reason, bool refuseNow) {
+  reason = plan.noClobber || !refuseNow ? 0 : NameRefused(finalName);
   if (reason != 0) {
     return false;
   }
@@ -197,8 +213,10 @@ bool OutputFile::Finish(int& reason, BinaryFile* readBack) {
   if (readBack != nullptr) {
     readBack->OpenReadBack(file_);
   }
-  const std::uint32_t size = file_.Size();
-  bytes_ = file_.Status() == FileOk ? size : 0;
+  if (!file_.CountedLength(bytes_)) {
+    const std::uint32_t size = file_.Size();
+    bytes_ = file_.Status() == FileOk ? size : 0;
+  }
   // A failed flush in the middle of a file may be followed by writes that
   // succeed, so the last write's status alone proves nothing.
   const bool everyWriteOk = !file_.WriteFailed();
@@ -233,6 +251,15 @@ String OutputFile::Release() {
   return temporary;
 }
 
+std::uint64_t RunNames::Hash(const String& name) {
+  // FNV-1a, 64-bit: the same on every platform, unlike std::hash.
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char* c = name.CStr(); *c != '\0'; ++c) {
+    hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
+  }
+  return hash;
+}
+
 void RemoveTemporary(const String& temporary) {
   if (temporary.Length() > 0) {
     TheTemporaries().Remove(temporary);
@@ -243,10 +270,14 @@ Commit CommitFile(const String& temporary, const String& wanted, const OutputPla
   Commit commit;
   commit.file = wanted;
   if (!plan.noClobber) {
-    // Checked again here: the folder may have changed since the file was opened.
-    commit.reason = NameRefused(wanted);
-    if (commit.reason == 0 && !plan.list) {
-      commit.reason = TheTemporaries().Rename(temporary, wanted);
+    // Nothing at the name is the common case, and takes one call; what
+    // stands there is looked at only then, and only a regular file replaced.
+    commit.reason = plan.list ? EEXIST : TheTemporaries().RenameIfFree(temporary, wanted);
+    if (commit.reason == EEXIST || commit.reason == EINVAL || commit.reason == ENOSYS) {
+      commit.reason = NameRefused(wanted);
+      if (commit.reason == 0 && !plan.list) {
+        commit.reason = TheTemporaries().Rename(temporary, wanted);
+      }
     }
     if (commit.reason != 0) {
       RemoveTemporary(temporary);

@@ -47,10 +47,10 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Opens the file that will become `finalName` (listing, an anonymous one).
-  // False, with the reason, when `finalName` is refused (unless the plan
-  // keeps every file, which then looks for another name) or the temporary
-  // file cannot be made.
-  bool Open(const String& finalName, const OutputPlan& plan, int& reason);
+  // False, with the reason, when the temporary file cannot be made, or with
+  // `refuseNow` when `finalName` is refused (unless the plan keeps every
+  // file, which then looks for another name); the commit refuses it anyway.
+  bool Open(const String& finalName, const OutputPlan& plan, int& reason, bool refuseNow = false);
   BinaryFile& File() { return file_; }
 
   // Closes the file after its last byte: true only when no write since the
@@ -74,13 +74,18 @@ class OutputFile {
 
 // The names that files of this run have taken, for the commit, which runs
 // on one thread, movie after movie, in the order of the command line.
+// Names are kept as 64-bit hashes, so that a run over a whole archive holds
+// a few bytes per file; two names that share one (a chance of one in 2^64
+// for a pair) are not to be met in any run.
 class RunNames {
  public:
-  bool Written(const String& name) const { return written_.count(name.CStr()) > 0; }
-  void Add(const String& name) { written_.insert(name.CStr()); }
+  bool Written(const String& name) const { return written_.count(Hash(name)) > 0; }
+  void Add(const String& name) { written_.insert(Hash(name)); }
 
  private:
-  std::unordered_set<std::string> written_;
+  static std::uint64_t Hash(const String& name);
+
+  std::unordered_set<std::uint64_t> written_;
 };
 
 struct Commit {

@@ -143,7 +143,7 @@ std::string TextReport(const MovieRecord& record) {
     if (item.status == ItemStatus::kTables) {
       text += TextLine(Message::kTables, static_cast<std::uint32_t>(item.bytes));
     } else if (item.ownLine) {
-      text += TextLine(Message::kItem, item.label, item.file);
+      text += TextLine(Message::kItem, item.label, item.Shown());
     }
     if (item.hasProblem) {
       text += ProblemLine(item) + "\n";
@@ -181,7 +181,7 @@ std::string JsonReport(const MovieRecord& record) {
     entry["tag"] = tables ? "Jpeg Tables" : item.label;
     entry["code"] = item.code;
     entry["id"] = item.hasId ? json(item.id) : json(nullptr);
-    entry["file"] = tables || !item.ownLine ? json(nullptr) : json(ValidUtf8(Text(item.file)));
+    entry["file"] = tables || !item.ownLine ? json(nullptr) : json(ValidUtf8(Text(item.Shown())));
     entry["bytes"] = written ? json(item.bytes) : json(nullptr);
     entry["status"] = ItemStatusName(item.status);
     entry["problem"] = item.hasProblem ? json(ProblemLine(item)) : json(nullptr);
@@ -198,7 +198,7 @@ std::string DiagnosticLines(const MovieRecord& record) {
     if (!item.hasProblem) {
       continue;
     }
-    const String subject = item.ownLine ? item.file : record.name;
+    const String subject = item.ownLine ? item.Shown() : record.name;
     if (IsFileFailure(item)) {
       note(subject + ": " + SystemReason(item.systemError));
     } else if (item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed) {

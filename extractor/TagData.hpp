@@ -49,6 +49,9 @@ class TagData : public ByteSource {
   // position (none, with nothing taken, for any other movie). In memory:
   // the bytes, read now.
   std::unique_ptr<ByteSource> DetachByPosition();
+  // Whether the rest of the tag is in hand already, in the input's buffer,
+  // so that holding it costs less than reading it again.
+  bool InHand() const { return remaining_ <= input_.BytesBuffered() + (aheadEnd_ - aheadBegin_); }
   std::unique_ptr<ByteSource> DetachInMemory();
 
  private:

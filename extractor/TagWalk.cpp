@@ -21,6 +21,11 @@ namespace {
 // holds for the pool.
 constexpr std::size_t kMostHeld = 2 * 1024 * 1024;
 
+// Files smaller than this are written by the walk itself: creating a file
+// in a folder is one thread's work at a time in the kernel, and handing a
+// small one over costs more than it saves.
+constexpr std::uint32_t kLeastHanded = 32 * 1024;
+
 enum TagCode : std::uint32_t {
   kTagEnd = 0,
   kTagDefineBits = 6,
@@ -108,12 +113,12 @@ class TagWalk {
 
 template <typename Write>
 bool TagWalk::Hand(TagData& tag, Write write) {
-  if (settings_.pool == nullptr) {
+  const std::uint32_t length = tag.Remaining();
+  if (settings_.pool == nullptr || length < kLeastHanded) {
     return false;
   }
-  const std::uint32_t length = tag.Remaining();
   std::size_t held = 0;
-  std::unique_ptr<ByteSource> data = tag.DetachByPosition();
+  std::unique_ptr<ByteSource> data = tag.InHand() ? nullptr : tag.DetachByPosition();
   if (!data) {
     if (length > held_.Total()) {
       return false;
@@ -309,7 +314,6 @@ void TagWalk::Announce(const char* label, std::uint16_t id, const char* extensio
   item.code = code_;
   item.id = id;
   item.wanted = Format("%s%d.%s", settings_.baseName, id, extension);
-  item.file = item.wanted;
   item.status = ItemStatus::kReported;
   record_.items.push_back(item);
 }

@@ -9,8 +9,14 @@ void WriterPool::Group::Wait() {
   done_.wait(hold, [this]() { return pending_ == 0; });
 }
 
-WriterPool::WriterPool(int writers) : most_(static_cast<std::size_t>(std::max(1, writers))) {
-  for (std::size_t i = 0; i < most_; ++i) {
+// Jobs wait in a queue deep enough that a thread done with one finds the
+// next without sleeping, and the walk seldom waits for room.
+constexpr std::size_t kQueuedPerThread = 16;
+
+WriterPool::WriterPool(int writers) {
+  const std::size_t threads = static_cast<std::size_t>(std::max(1, writers));
+  most_ = threads * kQueuedPerThread;
+  for (std::size_t i = 0; i < threads; ++i) {
     threads_.emplace_back([this]() { Work(); });
   }
 }
@@ -20,7 +26,7 @@ WriterPool::~WriterPool() {
     const std::lock_guard<std::mutex> hold(lock_);
     ending_ = true;
   }
-  changed_.notify_all();
+  jobWaits_.notify_all();
   for (std::thread& thread : threads_) {
     thread.join();
   }
@@ -31,10 +37,12 @@ void WriterPool::Run(Group& group, std::function<void()> job) {
     const std::lock_guard<std::mutex> hold(group.lock_);
     ++group.pending_;
   }
-  std::unique_lock<std::mutex> hold(lock_);
-  changed_.wait(hold, [this]() { return queue_.size() < most_; });
-  queue_.push_back(Queued{&group, std::move(job)});
-  changed_.notify_all();
+  {
+    std::unique_lock<std::mutex> hold(lock_);
+    roomFreed_.wait(hold, [this]() { return queue_.size() < most_; });
+    queue_.push_back(Queued{&group, std::move(job)});
+  }
+  jobWaits_.notify_one();
 }
 
 void WriterPool::Work() {
@@ -42,14 +50,14 @@ void WriterPool::Work() {
     Queued next;
     {
       std::unique_lock<std::mutex> hold(lock_);
-      changed_.wait(hold, [this]() { return ending_ || !queue_.empty(); });
+      jobWaits_.wait(hold, [this]() { return ending_ || !queue_.empty(); });
       if (queue_.empty()) {
         return;
       }
       next = std::move(queue_.front());
       queue_.pop_front();
-      changed_.notify_all();
     }
+    roomFreed_.notify_one();
     next.job();
     next.job = nullptr;  // what it holds goes before the group hears of it
     const std::lock_guard<std::mutex> hold(next.group->lock_);

@@ -40,7 +40,7 @@ class WriterPool {
   WriterPool& operator=(const WriterPool&) = delete;
 
   // Runs `job` on one of the threads, in the order handed over; waits
-  // while as many jobs as there are threads already wait.
+  // while many jobs already wait.
   void Run(Group& group, std::function<void()> job);
 
  private:
@@ -51,7 +51,8 @@ class WriterPool {
   void Work();
 
   std::mutex lock_;
-  std::condition_variable changed_;
+  std::condition_variable jobWaits_;   // for the threads
+  std::condition_variable roomFreed_;  // for Run
   std::deque<Queued> queue_;
   std::size_t most_;
   bool ending_ = false;

@@ -6,10 +6,23 @@
 
 namespace {
 
+// Every empty text shares this one, never written: empty values are common
+// (fields not yet set) and cost no allocation.
+char kEmptyText[1] = {'\0'};
+
 char* NewText(int length) {
+  if (length == 0) {
+    return kEmptyText;
+  }
   char* text = new char[static_cast<unsigned>(length) + 1];
   text[0] = '\0';
   return text;
+}
+
+void DeleteText(char* text) {
+  if (text != kEmptyText) {
+    delete[] text;
+  }
 }
 
 }  // namespace
@@ -18,8 +31,11 @@ String::String() : text_(NewText(0)) {}
 
 String::String(const char* text) : text_(nullptr) {
   const char* source = text != nullptr ? text : "";
-  text_ = NewText(TextLength(source));
-  TextCopy(text_, source);
+  const int length = TextLength(source);
+  text_ = NewText(length);
+  if (length > 0) {
+    TextCopy(text_, source);
+  }
 }
 
 String::String(char c) : text_(new char[2]) {
@@ -30,6 +46,9 @@ String::String(char c) : text_(new char[2]) {
 String::String(const String& other) : String(other.text_) {}
 
 String::String(const char* text, int count) : text_(NewText(count)) {
+  if (count == 0) {
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     text_[i] = text[i];
   }
@@ -37,17 +56,22 @@ String::String(const char* text, int count) : text_(NewText(count)) {
 }
 
 String::String(const char* a, const char* b) : text_(NewText(TextLength(a) + TextLength(b))) {
-  TextCopy(text_, a);
-  TextAppend(text_, b);
+  if (text_ != kEmptyText) {
+    TextCopy(text_, a);
+    TextAppend(text_, b);
+  }
 }
 
-String::~String() { delete[] text_; }
+String::~String() { DeleteText(text_); }
 
 String& String::operator=(const String& other) {
   // Copy before releasing, so that assigning a value to itself keeps it.
-  char* copy = NewText(other.Length());
-  TextCopy(copy, other.text_);
-  delete[] text_;
+  const int length = other.Length();
+  char* copy = NewText(length);
+  if (length > 0) {
+    TextCopy(copy, other.text_);
+  }
+  DeleteText(text_);
   text_ = copy;
   return *this;
 }
