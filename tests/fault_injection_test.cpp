@@ -180,6 +180,12 @@ class FaultInjectionTest : public ::testing::Test {
     for (const int when : numbers) {
       SCOPED_TRACE(fault + " at call " + std::to_string(when));
       const Outcome run = Run({}, trace + ":" + fault + ":when=" + std::to_string(when), trace);
+      // Threads that share the jobs out as they come may not make that many
+      // calls each time; a run with no call failed is the plain run.
+      if (!run.injected && writers_ > 1) {
+        ExpectAsPlain(run);
+        continue;
+      }
       EXPECT_TRUE(run.injected);
       check(run);
       if (::testing::Test::HasFatalFailure()) {
@@ -189,32 +195,40 @@ class FaultInjectionTest : public ::testing::Test {
     return static_cast<int>(numbers.size());
   }
 
-  // A failed write or close of one image file: exactly that image is
-  // reported, and every other one is whole.
-  void ExpectOneImageReported(const Outcome& run) {
+  // A failed write or close of image files (strace fails the nth call of
+  // each thread, and each thread writes images of its own): exactly those
+  // images are reported, each right after its own line, none is left, and
+  // every other one is whole. Gives how many were reported.
+  std::size_t ExpectImagesReported(const Outcome& run) {
     EXPECT_EQ(run.exitStatus, 1);
     std::vector<std::string> others;
-    std::string reported;
+    std::vector<std::string> reported;
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
       if (run.lines[i] == "Error writing file.") {
-        ASSERT_GT(i, 0U);
-        ASSERT_TRUE(IsImageLine(run.lines[i - 1])) << run.lines[i - 1];
-        ASSERT_TRUE(reported.empty()) << "a second image reported";
-        reported = run.lines[i - 1].substr(run.lines[i - 1].find("-> ") + 3);
-        EXPECT_EQ(run.files.count(reported), 0U) << "a file that failed is left";
+        EXPECT_GT(i, 0U);
+        if (i == 0 || !IsImageLine(run.lines[i - 1])) {
+          ADD_FAILURE() << "an error line after no image line";
+          continue;
+        }
+        reported.push_back(run.lines[i - 1].substr(run.lines[i - 1].find("-> ") + 3));
+        EXPECT_EQ(run.files.count(reported.back()), 0U) << "a file that failed is left";
       } else {
         others.push_back(run.lines[i]);
       }
     }
-    ASSERT_FALSE(reported.empty()) << "no image reported";
+    EXPECT_FALSE(reported.empty()) << "no image reported";
     EXPECT_EQ(others, plain_.lines);
     for (const std::string& name : kImageNames) {
-      if (name == reported) {
-        continue;
+      if (std::find(reported.begin(), reported.end(), name) == reported.end()) {
+        EXPECT_TRUE(run.files.count(name) == 1 && run.files.at(name) == plain_.files.at(name)) << name;
       }
-      EXPECT_TRUE(run.files.count(name) == 1 && run.files.at(name) == plain_.files.at(name)) << name;
     }
+    return reported.size();
   }
+
+  // With one writer, the images it writes and those the walk writes itself
+  // (the small ones) can each fail at the same count, but no more.
+  void ExpectOneImageReported(const Outcome& run) { EXPECT_LE(ExpectImagesReported(run), 2U); }
 
   void ExpectStoppedByTheReadError(const Outcome& run) {
     EXPECT_EQ(run.exitStatus, 1);
@@ -276,6 +290,21 @@ class FaultInjectionTest : public ::testing::Test {
   int writers_ = 1;          // threads that write the images beside the walk
   Outcome plain_;
 };
+
+// Every writer in turn: the nth write of each writer thread (and of the
+// walk) fails in one run, and each failure is told after its own picture.
+TEST_F(FaultInjectionTest, FailedWritesInEachOfSeveralWriters) {
+  for (const int writers : {2, 8}) {
+    SCOPED_TRACE(std::to_string(writers) + " writers");
+    writers_ = writers;
+    std::size_t most = 0;
+    const int runs = ForEveryImageCall("write", "error=ENOSPC", [&](const Outcome& run) {
+      most = std::max(most, ExpectImagesReported(run));
+    });
+    EXPECT_GE(runs, 5);
+    EXPECT_GE(most, 1U);
+  }
+}
 
 TEST_F(FaultInjectionTest, EveryFailedWriteOfAnImageIsReported) {
   for (const char* error : {"ENOSPC", "EIO"}) {
