@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 namespace {
@@ -19,50 +20,49 @@ bool Exists(const String& name) {
   return lstat(name.CStr(), &info) == 0;
 }
 
-// Every temporary file that exists, so that a signal can remove them. A file
-// is made and renamed with the lock held, so that the set and the folders
-// always agree, and once the signal has come no file is made any more.
+// Every temporary file that exists, so that a signal can remove them. Files
+// are made, renamed and removed under the gate, shared, so that threads do
+// so at once; the signal's cleanup takes the gate alone, once every such
+// call is done, and keeps it: the set then holds every file there is, and
+// none is made any more.
 class Temporaries {
  public:
   // Opens `name` as a new file for `file`, noted here; false when it cannot.
   bool Create(const String& name, BinaryFile& file) {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (ending_) {
-      return false;
-    }
+    const std::shared_lock<std::shared_mutex> pass(gate_);
     file.OpenNew(name);
     if (file.Status() != FileOk) {
       return false;
     }
+    const std::lock_guard<std::mutex> hold(setLock_);
     names_.insert(name.CStr());
     return true;
   }
 
   int Rename(const String& from, const String& to) {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::shared_lock<std::shared_mutex> pass(gate_);
     errno = 0;
-    const int result = std::rename(from.CStr(), to.CStr());
-    const int reason = result == 0 ? 0 : errno;
-    if (result == 0) {
-      names_.erase(from.CStr());
+    if (std::rename(from.CStr(), to.CStr()) != 0) {
+      return errno;
     }
-    return reason;
+    Forget(from);
+    return 0;
   }
 
   // As rename where nothing stands at `to`, in one call; EEXIST otherwise.
   int RenameIfFree(const String& from, const String& to) {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::shared_lock<std::shared_mutex> pass(gate_);
     errno = 0;
     if (renameat2(AT_FDCWD, from.CStr(), AT_FDCWD, to.CStr(), RENAME_NOREPLACE) != 0) {
       return errno;
     }
-    names_.erase(from.CStr());
+    Forget(from);
     return 0;
   }
 
   // As rename, but fails with EEXIST rather than replace anything at `to`.
   int RenameNew(const String& from, const String& to) {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::shared_lock<std::shared_mutex> pass(gate_);
     // A hard link is made only where nothing stands. Where the file system
     // has no hard links, a check and a rename come as close.
     if (link(from.CStr(), to.CStr()) != 0) {
@@ -75,33 +75,38 @@ class Temporaries {
       if (std::rename(from.CStr(), to.CStr()) != 0) {
         return errno;
       }
-      names_.erase(from.CStr());
+      Forget(from);
       return 0;
     }
     unlink(from.CStr());
-    names_.erase(from.CStr());
+    Forget(from);
     return 0;
   }
 
   void Remove(const String& name) {
-    const std::lock_guard<std::mutex> hold(lock_);
+    const std::shared_lock<std::shared_mutex> pass(gate_);
     unlink(name.CStr());
-    names_.erase(name.CStr());
+    Forget(name);
   }
 
-  // Removes them all, for good: the lock is kept until the process ends.
+  // Removes them all, for good: the gate is kept until the process ends.
   void RemoveAllForGood() {
-    lock_.lock();
-    ending_ = true;
+    gate_.lock();
+    const std::lock_guard<std::mutex> hold(setLock_);
     for (const std::string& name : names_) {
       unlink(name.c_str());
     }
   }
 
  private:
-  std::mutex lock_;
+  void Forget(const String& name) {
+    const std::lock_guard<std::mutex> hold(setLock_);
+    names_.erase(name.CStr());
+  }
+
+  std::shared_mutex gate_;
+  std::mutex setLock_;
   std::unordered_set<std::string> names_;
-  bool ending_ = false;
 };
 
 Temporaries& TheTemporaries() {
