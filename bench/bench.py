@@ -398,8 +398,11 @@ def main():
         for command in row.commands:
             if command.zorbx:
                 peak = max(peaks[command.label]) / 1024
-                verdicts.append(f"{row.name}: {command.label} peak RSS {peak:.2f} MiB (aim <= {RSS_AIM_MIB:.0f} MiB) "
-                                f"{'met' if peak <= RSS_AIM_MIB else 'NOT met'}")
+                # Movies read at once each have one movie's bound.
+                movies = ARCHIVE_JOBS if command.label.endswith(f"-j {ARCHIVE_JOBS}") else 1
+                aim = RSS_AIM_MIB * movies
+                verdicts.append(f"{row.name}: {command.label} peak RSS {peak:.2f} MiB (aim <= {aim:.0f} MiB) "
+                                f"{'met' if peak <= aim else 'NOT met'}")
         if row.name == "archive":
             single = medians[row.commands[2].label]
             verdicts.append(f"archive: -j {ARCHIVE_JOBS} is {single / medians[label]:.2f}x as fast as -j 1, "
