@@ -118,8 +118,9 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) 
     if (item.status != ItemStatus::kWritten) {
       continue;
     }
-    const Commit commit = CommitFile(item.temporary, item.wanted, plan, names);
-    item.temporary = String();
+    const String temporary = item.temporary != 0 ? TemporaryName(item.wanted, item.temporary) : String();
+    const Commit commit = CommitFile(temporary, item.wanted, plan, names);
+    item.temporary = 0;
     if (commit.file != item.wanted) {
       item.file = commit.file;
     }

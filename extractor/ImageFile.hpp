@@ -21,7 +21,7 @@ enum class ImageOutcome {
 struct ImageResult {
   ImageOutcome outcome = ImageOutcome::kWritten;
   int systemError = 0;  // why it was not created or written
-  String temporary;     // where a written file waits for its commit
+  unsigned long temporary = 0;  // the number of the temporary file a written file waits in
   std::uint64_t bytes = 0;
 };
 
@@ -39,14 +39,15 @@ ImageResult WriteImageFile(const String& name, const OutputPlan& plan, Fill&& fi
   // A file read back feeds another whose fate hangs on it: it is refused
   // at once rather than at its commit.
   if (!file.Open(name, plan, reason, readBack != nullptr)) {
-    return ImageResult{ImageOutcome::kNotCreated, reason, String(), 0};
+    return ImageResult{ImageOutcome::kNotCreated, reason, 0, 0};
   }
   fill(file.File());
   if (!file.Finish(reason, readBack)) {
-    return ImageResult{ImageOutcome::kNotWritten, reason, String(), 0};
+    return ImageResult{ImageOutcome::kNotWritten, reason, 0, 0};
   }
-  const std::uint64_t bytes = file.Bytes();
-  return ImageResult{ImageOutcome::kWritten, 0, file.Release(), bytes};
+  const ImageResult written{ImageOutcome::kWritten, 0, file.Number(), file.Bytes()};
+  file.Release();
+  return written;
 }
 
 // As WriteImageFile, for an image that may turn out to be damaged while it
@@ -58,18 +59,19 @@ ImageResult WriteWholeImageFile(const String& name, const OutputPlan& plan, Fill
   OutputFile file;
   int reason = 0;
   if (!file.Open(name, plan, reason)) {
-    return ImageResult{ImageOutcome::kNotCreated, reason, String(), 0};
+    return ImageResult{ImageOutcome::kNotCreated, reason, 0, 0};
   }
   const bool whole = fill(file.File());
   if (!file.Finish(reason)) {
-    return ImageResult{ImageOutcome::kNotWritten, reason, String(), 0};
+    return ImageResult{ImageOutcome::kNotWritten, reason, 0, 0};
   }
   if (!whole) {
     RemoveTemporary(file.Release());
-    return ImageResult{ImageOutcome::kDiscarded, 0, String(), 0};
+    return ImageResult{ImageOutcome::kDiscarded, 0, 0, 0};
   }
-  const std::uint64_t bytes = file.Bytes();
-  return ImageResult{ImageOutcome::kWritten, 0, file.Release(), bytes};
+  const ImageResult written{ImageOutcome::kWritten, 0, file.Number(), file.Bytes()};
+  file.Release();
+  return written;
 }
 
 #endif  // ZORBX_EXTRACTOR_IMAGEFILE_HPP

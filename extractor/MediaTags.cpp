@@ -100,7 +100,7 @@ bool MediaTags::OpenMediaFile(std::size_t item, std::unique_ptr<OutputFile>& fil
     }
     file.reset();
   }
-  RecordResult(ImageResult{ImageOutcome::kNotCreated, reason, String(), 0}, record_.items[item], record_);
+  RecordResult(ImageResult{ImageOutcome::kNotCreated, reason, 0, 0}, record_.items[item], record_);
   return false;
 }
 
@@ -110,11 +110,12 @@ void MediaTags::CloseMediaFile(std::size_t item, std::unique_ptr<OutputFile>& fi
   const bool closed = file->Finish(reason);
   if (!closed || result.problem == MediaProblem::kWriteFailed) {
     file.reset();
-    RecordResult(ImageResult{ImageOutcome::kNotWritten, reason, String(), 0}, record_.items[item], record_);
+    RecordResult(ImageResult{ImageOutcome::kNotWritten, reason, 0, 0}, record_.items[item], record_);
     return;
   }
-  const std::uint64_t bytes = file->Bytes();
-  RecordResult(ImageResult{ImageOutcome::kWritten, 0, file->Release(), bytes}, record_.items[item], record_);
+  RecordResult(ImageResult{ImageOutcome::kWritten, 0, file->Number(), file->Bytes()}, record_.items[item],
+               record_);
+  file->Release();
   file.reset();
   // Damaged blocks and frames are left out; the file keeps the rest.
   SetProblem(record_.items[item], ItemStatus::kWritten, MediaProblemLine(result));

@@ -49,7 +49,9 @@ struct Item {
   String file;    // the file the commit gave it, when it differs
   // The file the line names.
   const String& Shown() const { return file.Length() > 0 ? file : wanted; }
-  String temporary;  // where it was written, until the commit renames it
+  // The number of the temporary file it was written to (see TemporaryName),
+  // until the commit renames it; 0 for none.
+  unsigned long temporary = 0;
   std::uint64_t bytes = 0;  // the file's size as written, or the tables' length
   ItemStatus status = ItemStatus::kWritten;
   // The line after this one: a file that failed (kErrorCreating,

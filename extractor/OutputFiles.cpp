@@ -172,13 +172,14 @@ void CleanUpOnSignals() {
   }).detach();
 }
 
-String TemporaryName(const String& finalName) {
+String TemporaryName(const String& finalName) { return TemporaryName(finalName, gTemporaryCount.fetch_add(1) + 1); }
+
+String TemporaryName(const String& finalName, unsigned long number) {
   // Room for the rest within the 255 bytes that a name may have.
   constexpr int kLongestKept = 200;
   const int folder = FolderLength(finalName);
   const String base = Left(MidFrom(finalName, folder + 1), kLongestKept);
-  return Format("%s.%s.zorbx-%ld-%lu", Left(finalName, folder), base, ProcessId(),
-                gTemporaryCount.fetch_add(1) + 1);
+  return Format("%s.%s.zorbx-%ld-%lu", Left(finalName, folder), base, ProcessId(), number);
 }
 
 int NameRefused(const String& name) {
@@ -204,12 +205,14 @@ bool OutputFile::Open(const String& finalName, const OutputPlan& plan, int& reas
     reason = file_.Status() == FileOk ? 0 : file_.SystemError();
     return reason == 0;
   }
-  const String temporary = TemporaryName(finalName);
+  const unsigned long number = gTemporaryCount.fetch_add(1) + 1;
+  const String temporary = TemporaryName(finalName, number);
   if (!TheTemporaries().Create(temporary, file_)) {
     reason = file_.SystemError() != 0 ? file_.SystemError() : EINTR;
     return false;
   }
   temporary_ = temporary;
+  number_ = number;
   return true;
 }
 

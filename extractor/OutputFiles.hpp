@@ -28,6 +28,8 @@ void CleanUpOnSignals();
 // same folder, unique to the process.
 // TemporaryName("out/m1.jpg") == "out/.m1.jpg.zorbx-<pid>-<n>"
 String TemporaryName(const String& finalName);
+// The temporary name of the `number`th temporary file of the process.
+String TemporaryName(const String& finalName, unsigned long number);
 
 // The reason given for a FIFO, a device or a socket at a file's name.
 constexpr int kNotRegularFile = -1;
@@ -63,12 +65,15 @@ class OutputFile {
   void Discard();
   // The temporary file, which the caller now answers for; empty when listing.
   String Release();
+  // Its number, for TemporaryName; 0 when listing. Before Release.
+  unsigned long Number() const { return number_; }
   // The size of what Finish closed.
   std::uint64_t Bytes() const { return bytes_; }
 
  private:
   BinaryFile file_;
   String temporary_;
+  unsigned long number_ = 0;
   std::uint64_t bytes_ = 0;
 };
 

@@ -173,8 +173,8 @@ void TagWalk::CollectHanded() {
     return;
   }
   for (std::size_t i = failed->item + 1; i < items.size(); ++i) {
-    if (items[i].temporary.Length() > 0) {
-      RemoveTemporary(items[i].temporary);
+    if (items[i].temporary != 0) {
+      RemoveTemporary(TemporaryName(items[i].wanted, items[i].temporary));
     }
   }
   items.resize(failed->item + 1);
