@@ -61,7 +61,8 @@ class PrefixedSource : public ByteSource {
   }
 
   int Skip(std::uint64_t n) override {
-    const std::size_t fromPrefix = static_cast<std::size_t>(std::min<std::uint64_t>(n, prefix_.size() - taken_));
+    const std::size_t fromPrefix =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, prefix_.size() - taken_));
     taken_ += fromPrefix;
     return rest_.Skip(n - fromPrefix);
   }

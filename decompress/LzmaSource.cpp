@@ -8,15 +8,14 @@
 
 namespace {
 
-constexpr std::size_t kInputBlock = 64 * 1024;
-
 // The decoder is told no size: liblzma takes a known size as a promise that
 // no end marker comes before it, and movies break that promise. The size is
 // kept here instead, as a limit on what is given.
 // The options are kept in `options` for as long as the decoder lives.
 int StartDecoder(lzma_stream& stream, const LzmaProperties& properties, void*& options) {
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, nullptr}, {LZMA_VLI_UNKNOWN, nullptr}};
-  const lzma_ret decoded = lzma_properties_decode(&filters[0], nullptr, properties.bytes, sizeof properties.bytes);
+  const lzma_ret decoded =
+      lzma_properties_decode(&filters[0], nullptr, properties.bytes, sizeof properties.bytes);
   if (decoded == LZMA_MEM_ERROR) {
     return ENOMEM;
   }
@@ -36,7 +35,7 @@ int StartDecoder(lzma_stream& stream, const LzmaProperties& properties, void*& o
 std::uint32_t LzmaProperties::DictionarySize() const { return DecodeFixed32(bytes + 1); }
 
 LzmaSource::LzmaSource(ByteSource& compressed, const LzmaProperties& properties, std::uint64_t size)
-    : compressed_(compressed), input_(new std::uint8_t[kInputBlock]), left_(size) {
+    : input_(compressed), left_(size) {
   startFailure_ = StartDecoder(stream_, properties, options_);
   failure_ = startFailure_;
 }
@@ -47,16 +46,11 @@ LzmaSource::~LzmaSource() {
 }
 
 void LzmaSource::Refill() {
-  const ReadResult got = compressed_.Read(input_.get(), kInputBlock);
-  stream_.next_in = input_.get();
-  stream_.avail_in = got.count;
-  if (got.count < kInputBlock) {
-    inputEnded_ = true;
-    if (got.Failed() && got.count == 0) {
-      failure_ = got.error;
-    } else if (got.Failed()) {
-      pendingFailure_ = got.error;
-    }
+  const CompressedInput::Block block = input_.Next();
+  stream_.next_in = block.bytes;
+  stream_.avail_in = block.count;
+  if (block.count == 0) {
+    failure_ = input_.Failure();
   }
 }
 
@@ -67,7 +61,7 @@ ReadResult LzmaSource::Read(std::uint8_t* buffer, std::size_t n) {
       ended_ = true;
       break;
     }
-    if (stream_.avail_in == 0 && !inputEnded_) {
+    if (stream_.avail_in == 0 && !input_.Ended()) {
       Refill();
       continue;
     }
@@ -84,9 +78,9 @@ ReadResult LzmaSource::Read(std::uint8_t* buffer, std::size_t n) {
       failure_ = ENOMEM;
     } else if (result != LZMA_OK && result != LZMA_BUF_ERROR) {
       failure_ = EBADMSG;
-    } else if (made == 0 && stream_.avail_in == 0 && inputEnded_) {
-      failure_ = pendingFailure_;
-      ended_ = pendingFailure_ == 0;  // the compressed data ends before its stream
+    } else if (made == 0 && stream_.avail_in == 0 && input_.Ended()) {
+      failure_ = input_.Failure();
+      ended_ = failure_ == 0;  // the compressed data ends before its stream
     }
   }
   return ReadResult{produced, produced < n ? failure_ : 0};

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "binfile/ByteSource.hpp"
+#include "decompress/CompressedInput.hpp"
 
 // The LZMA properties as a movie stores them: one byte of lc, lp and pb,
 // then the dictionary size, little-endian.
@@ -38,16 +39,13 @@ class LzmaSource : public ByteSource {
  private:
   void Refill();
 
-  ByteSource& compressed_;
-  std::unique_ptr<std::uint8_t[]> input_;
+  CompressedInput input_;
   lzma_stream stream_ = LZMA_STREAM_INIT;
   void* options_ = nullptr;
   std::uint64_t left_;  // decoded bytes still to come at most
-  bool inputEnded_ = false;
   bool ended_ = false;
   int failure_ = 0;
   int startFailure_ = 0;
-  int pendingFailure_ = 0;
 };
 
 #endif  // ZORBX_DECOMPRESS_LZMASOURCE_HPP

@@ -3,13 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace {
-
-constexpr std::size_t kInputBlock = 64 * 1024;
-
-}  // namespace
-
-ZlibSource::ZlibSource(ByteSource& compressed) : compressed_(compressed), input_(new std::uint8_t[kInputBlock]) {
+ZlibSource::ZlibSource(ByteSource& compressed) : input_(compressed) {
   started_ = inflateInit(&stream_) == Z_OK;
   startFailure_ = started_ ? 0 : ENOMEM;
   failure_ = startFailure_;
@@ -22,24 +16,18 @@ ZlibSource::~ZlibSource() {
 }
 
 void ZlibSource::Refill() {
-  const ReadResult got = compressed_.Read(input_.get(), kInputBlock);
-  stream_.next_in = input_.get();
-  stream_.avail_in = static_cast<uInt>(got.count);
-  // A failure after some bytes shows once they are decoded.
-  if (got.count < kInputBlock) {
-    inputEnded_ = true;
-    if (got.Failed() && got.count == 0) {
-      failure_ = got.error;
-    } else if (got.Failed()) {
-      pendingFailure_ = got.error;
-    }
+  const CompressedInput::Block block = input_.Next();
+  stream_.next_in = const_cast<Bytef*>(block.bytes);  // zlib's API is not const, but it only reads
+  stream_.avail_in = static_cast<uInt>(block.count);
+  if (block.count == 0) {
+    failure_ = input_.Failure();
   }
 }
 
 ReadResult ZlibSource::Read(std::uint8_t* buffer, std::size_t n) {
   std::size_t produced = 0;
   while (produced < n && failure_ == 0 && !streamEnded_) {
-    if (stream_.avail_in == 0 && !inputEnded_) {
+    if (stream_.avail_in == 0 && !input_.Ended()) {
       Refill();
       continue;
     }
@@ -56,10 +44,8 @@ ReadResult ZlibSource::Read(std::uint8_t* buffer, std::size_t n) {
       failure_ = ENOMEM;
     } else if (result != Z_OK && result != Z_BUF_ERROR) {
       failure_ = EBADMSG;  // Z_DATA_ERROR, Z_NEED_DICT (no movie has a preset dictionary), Z_STREAM_ERROR
-    } else if (made == 0 && stream_.avail_in == 0 && inputEnded_) {
-      if (pendingFailure_ != 0) {
-        failure_ = pendingFailure_;
-      }
+    } else if (made == 0 && stream_.avail_in == 0 && input_.Ended()) {
+      failure_ = input_.Failure();
       break;  // the compressed data ends before its stream
     }
   }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "binfile/ByteSource.hpp"
+#include "decompress/CompressedInput.hpp"
 
 // Damaged data fails with EBADMSG (a wrong checksum too, when the stream
 // reaches it), no memory for the decoder with ENOMEM, a failed read of the
@@ -37,17 +38,12 @@ class ZlibSource : public ByteSource {
  private:
   void Refill();
 
-  ByteSource& compressed_;
-  std::unique_ptr<std::uint8_t[]> input_;
+  CompressedInput input_;
   z_stream stream_{};
   bool started_ = false;
-  bool inputEnded_ = false;
   bool streamEnded_ = false;
   int failure_ = 0;
   int startFailure_ = 0;
-  // A failed read of the compressed bytes after some of them: it stands
-  // once those are decoded.
-  int pendingFailure_ = 0;
 };
 
 #endif  // ZORBX_DECOMPRESS_ZLIBSOURCE_HPP

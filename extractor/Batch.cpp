@@ -176,7 +176,8 @@ int RunMovies(const Options& options, Output& output) {
   RunNames names;
   int status = kExitOk;
   ForEachInOrder(
-      options.movies.size(), jobs, [&](std::size_t i) { return ExtractMovie(options.movies[i], options, pool.get()); },
+      options.movies.size(), jobs,
+      [&](std::size_t i) { return ExtractMovie(options.movies[i], options, pool.get()); },
       [&](std::size_t i, MovieRecord& record) {
         CommitRecord(record, plan, names);
         const std::string report = options.json ? JsonReport(record) : TextReport(record);

@@ -16,14 +16,21 @@ constexpr int kVideoOption = 257;
 constexpr int kWritersOption = 258;
 
 const option kLongOptions[] = {
-    {"compressed", no_argument, nullptr, 'z'},       {"all-pictures", no_argument, nullptr, 'a'},
-    {"output-dir", required_argument, nullptr, 'o'}, {"no-clobber", no_argument, nullptr, 'n'},
-    {"list", no_argument, nullptr, 'l'},             {"jobs", required_argument, nullptr, 'j'},
-    {"json", no_argument, nullptr, kJsonOption},     {"sounds", no_argument, nullptr, 's'},
-    {"video", no_argument, nullptr, kVideoOption},   {"binary", no_argument, nullptr, 'b'},
-    {"all", no_argument, nullptr, 'A'},              {"writers", required_argument, nullptr, kWritersOption},
+    {"compressed", no_argument, nullptr, 'z'},
+    {"all-pictures", no_argument, nullptr, 'a'},
+    {"output-dir", required_argument, nullptr, 'o'},
+    {"no-clobber", no_argument, nullptr, 'n'},
+    {"list", no_argument, nullptr, 'l'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"json", no_argument, nullptr, kJsonOption},
+    {"sounds", no_argument, nullptr, 's'},
+    {"video", no_argument, nullptr, kVideoOption},
+    {"binary", no_argument, nullptr, 'b'},
+    {"all", no_argument, nullptr, 'A'},
+    {"writers", required_argument, nullptr, kWritersOption},
     {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},          {nullptr, 0, nullptr, 0},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
 // The leading ':' makes a missing argument ':' rather than '?'.
@@ -133,7 +140,9 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
       case 'j':
         if (!ParseCount(optarg, kMostJobs, line.options.jobs)) {
           // The option is the word before the value, or the value's own word.
-          const String word = String(optarg) == lastWord() ? String(arguments[static_cast<std::size_t>(optind - 2)]) : lastWord();
+          const String word = String(optarg) == lastWord()
+                                  ? String(arguments[static_cast<std::size_t>(optind - 2)])
+                                  : lastWord();
           return WrongCommandLine(Message::kBadJobs, Written('j', word), kMostJobs, String(optarg));
         }
         break;
@@ -168,9 +177,9 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         line.request = line.request == Request::kHelp ? Request::kHelp : Request::kVersion;
         break;
       case ':':
-        return WrongCommandLine(optopt == 'j' || optopt == kWritersOption ? Message::kNeedsNumber
-                                                                          : Message::kNeedsFolder,
-                                Written(optopt, lastWord()));
+        return WrongCommandLine(
+            optopt == 'j' || optopt == kWritersOption ? Message::kNeedsNumber : Message::kNeedsFolder,
+            Written(optopt, lastWord()));
       default:
         return Refused(optopt, lastWord());
     }

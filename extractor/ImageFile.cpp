@@ -13,7 +13,8 @@ void RecordResult(const ImageResult& result, Item& item, MovieRecord& record) {
     case ImageOutcome::kNotWritten:
       item.status = ItemStatus::kError;
       item.hasProblem = true;
-      item.problem = result.outcome == ImageOutcome::kNotCreated ? Message::kErrorCreating : Message::kErrorWriting;
+      item.problem =
+          result.outcome == ImageOutcome::kNotCreated ? Message::kErrorCreating : Message::kErrorWriting;
       item.systemError = result.systemError;
       record.failed = true;
       return;

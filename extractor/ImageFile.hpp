@@ -20,7 +20,7 @@ enum class ImageOutcome {
 
 struct ImageResult {
   ImageOutcome outcome = ImageOutcome::kWritten;
-  int systemError = 0;  // why it was not created or written
+  int systemError = 0;          // why it was not created or written
   unsigned long temporary = 0;  // the number of the temporary file a written file waits in
   std::uint64_t bytes = 0;
 };

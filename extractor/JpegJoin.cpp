@@ -98,7 +98,8 @@ void JpegTables::Replace(TagData& tag) {
   bytes_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }
 
-ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name, const OutputPlan& plan) {
+ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name,
+                            const OutputPlan& plan) {
   return WriteImageFile(name, plan, [&](BinaryFile& output) {
     data.Skip(2);  // the image's start-of-image marker: the tables bring their own
     const std::vector<std::uint8_t>& kept = tables.Bytes();
@@ -107,7 +108,8 @@ ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const Strin
   });
 }
 
-ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name, const OutputPlan& plan, BinaryFile* readBack) {
+ImageResult WriteDefineBitsJpeg2(TagData& data, const String& name, const OutputPlan& plan,
+                                 BinaryFile* readBack) {
   return WriteImageFile(
       name, plan, [&](BinaryFile& output) { JoinJpegStreams(data, output); }, readBack);
 }

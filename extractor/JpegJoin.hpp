@@ -31,7 +31,8 @@ class JpegTables {
 
 // A DefineBits image: the tables, then `data` (the tag after its character
 // id) less its start-of-image marker.
-ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name, const OutputPlan& plan);
+ImageResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name,
+                            const OutputPlan& plan);
 
 // A DefineBitsJPEG2 image: `data` (the tag after its character id) joined by
 // JoinJpegStreams. With `readBack`, that is opened on the file once written,

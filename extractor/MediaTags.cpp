@@ -39,18 +39,20 @@ String MediaProblemLine(const MediaResult& result) {
     case MediaProblem::kAdpcmTooShort:
       return MessageFormat(Message::kAdpcmTooShort);
     case MediaProblem::kAdpcmShortOfCount:
-      return Format(MessageFormat(Message::kAdpcmShortOfCount), static_cast<unsigned long long>(result.samples),
-                    result.expected);
+      return Format(MessageFormat(Message::kAdpcmShortOfCount),
+                    static_cast<unsigned long long>(result.samples), result.expected);
     case MediaProblem::kBlocksDamaged: {
       const char* cause = MessageFormat(CauseMessage(result.firstCause));
       // Blocks are counted from 1 here, as a reader counts them.
-      return result.count == 1 ? Format(MessageFormat(Message::kBlockDamaged), result.first + 1, cause)
-                               : Format(MessageFormat(Message::kBlocksDamaged), result.count, result.first + 1, cause);
+      return result.count == 1
+                 ? Format(MessageFormat(Message::kBlockDamaged), result.first + 1, cause)
+                 : Format(MessageFormat(Message::kBlocksDamaged), result.count, result.first + 1, cause);
     }
     case MediaProblem::kFramesDamaged: {
       const char* cause = MessageFormat(CauseMessage(result.firstCause));
-      return result.count == 1 ? Format(MessageFormat(Message::kFrameDamaged), result.first, cause)
-                               : Format(MessageFormat(Message::kFramesDamaged), result.count, result.first, cause);
+      return result.count == 1
+                 ? Format(MessageFormat(Message::kFrameDamaged), result.first, cause)
+                 : Format(MessageFormat(Message::kFramesDamaged), result.count, result.first, cause);
     }
     default:
       return String();
@@ -67,7 +69,8 @@ MediaTags::~MediaTags() {
   }
 }
 
-Item& MediaTags::AddItem(const char* label, std::uint32_t code, bool hasId, std::uint16_t id, const String& file) {
+Item& MediaTags::AddItem(const char* label, std::uint32_t code, bool hasId, std::uint16_t id,
+                         const String& file) {
   Item item;
   item.label = label;
   item.code = code;
@@ -104,7 +107,8 @@ bool MediaTags::OpenMediaFile(std::size_t item, std::unique_ptr<OutputFile>& fil
   return false;
 }
 
-void MediaTags::CloseMediaFile(std::size_t item, std::unique_ptr<OutputFile>& file, const MediaResult& result) {
+void MediaTags::CloseMediaFile(std::size_t item, std::unique_ptr<OutputFile>& file,
+                               const MediaResult& result) {
   --open_;
   int reason = 0;
   const bool closed = file->Finish(reason);
@@ -132,9 +136,9 @@ void MediaTags::DefineSound(TagData& tag, std::uint32_t code) {
   const bool hasInfo = tag.Next(info);
   const bool whole = hasInfo && tag.Read(count, sizeof count).count == sizeof count;
   const char* extension = hasInfo ? SoundFileExtension(info) : nullptr;
-  Item& item =
-      AddItem("DefineSound", code, true, id,
-              extension != nullptr ? Format("%s%d.%s", baseName_, id, extension) : Format("%s%d", baseName_, id));
+  Item& item = AddItem(
+      "DefineSound", code, true, id,
+      extension != nullptr ? Format("%s%d.%s", baseName_, id, extension) : Format("%s%d", baseName_, id));
   if (!whole) {
     SetProblem(item, ItemStatus::kDamaged, MessageFormat(Message::kSoundCutShort));
     return;
@@ -276,6 +280,7 @@ void MediaTags::DefineBinaryData(TagData& tag, std::uint32_t code) {
     SetProblem(item, ItemStatus::kDamaged, MessageFormat(Message::kBinaryCutShort));
     return;
   }
-  const ImageResult written = WriteImageFile(item.wanted, plan_, [&](BinaryFile& output) { tag.CopyRest(output); });
+  const ImageResult written =
+      WriteImageFile(item.wanted, plan_, [&](BinaryFile& output) { tag.CopyRest(output); });
   RecordResult(written, record_.items.back(), record_);
 }

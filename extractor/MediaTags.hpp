@@ -46,7 +46,8 @@ class MediaTags {
   void StreamHead(TagData& tag, SoundStream& stream);
   // A SoundStreamBlock of the timeline whose stream is `stream`: the main
   // timeline (no sprite id) or a sprite's.
-  void StreamBlock(TagData& tag, std::uint32_t code, SoundStream& stream, bool inSprite, std::uint16_t spriteId);
+  void StreamBlock(TagData& tag, std::uint32_t code, SoundStream& stream, bool inSprite,
+                   std::uint16_t spriteId);
   // At the end of its timeline.
   void FinishStream(SoundStream& stream);
 

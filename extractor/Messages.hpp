@@ -7,21 +7,21 @@
 
 enum class Message {
   // The report, on standard output.
-  kBanner,       // the version
+  kBanner,  // the version
   kCredit,
   kUsage,
   kUsageMore,
   kErrorOpening,
-  kNotValid,     // the movie's name
-  kFilename,     // the header report, each with its value
+  kNotValid,  // the movie's name
+  kFilename,  // the header report, each with its value
   kSignature,
   kVersion,
   kFilesize,
   kArea,
   kFrameRate,
   kFrames,
-  kItem,         // a tag's label and the file it gives
-  kTables,       // the JPEGTables tag's length
+  kItem,    // a tag's label and the file it gives
+  kTables,  // the JPEGTables tag's length
   kUnexpectedEnd,
   kErrorReading,
   kErrorCreating,
@@ -34,7 +34,7 @@ enum class Message {
   kAlphaCutShort,
   kJpegUndecodable,
   kNoImageData,
-  kTooLarge,  // width and height
+  kTooLarge,            // width and height
   kSoundFormatUnknown,  // the sound problems; the format
   kVideoCodecUnknown,   // the codec
   kSoundCutShort,
@@ -64,12 +64,12 @@ enum class Message {
   kNotWritten,  // the problem's line
   kNotRegularFile,
   kTooManyMediaFiles,  // the most
-  kReplacedOne,   // the movie
-  kReplacedMany,  // the movie and how many
-  kNoOutputFolder,  // the folder
-  kReportLost,  // the reason
+  kReplacedOne,        // the movie
+  kReplacedMany,       // the movie and how many
+  kNoOutputFolder,     // the folder
+  kReportLost,         // the reason
   kUnknownWriteError,
-  kVersionLine,  // --version: the version
+  kVersionLine,    // --version: the version
   kUnknownOption,  // the option as written
   kAmbiguousOption,
   kTakesNoValue,
@@ -77,7 +77,7 @@ enum class Message {
   kNeedsNumber,
   kBadJobs,  // the option, the largest number and what was given
   kBadWriters,
-  kHelp,         // --help: the whole text, on several lines
+  kHelp,  // --help: the whole text, on several lines
 };
 
 // The printf format of `message`; its arguments are those named above.

@@ -76,8 +76,8 @@ Body OpenBody(BinaryFile& input, Compression compression, std::uint32_t fileLeng
       body.outcome = Body::kDictionaryTooLarge;
       return body;
     }
-    const std::uint64_t size =
-        fileLength >= kPlainHeaderSize ? fileLength - kPlainHeaderSize : std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t size = fileLength >= kPlainHeaderSize ? fileLength - kPlainHeaderSize
+                                                              : std::numeric_limits<std::uint64_t>::max();
     input.ReadThrough([&properties, size](ByteSource& rest) {
       return Started(std::make_unique<LzmaSource>(rest, properties, size));
     });
@@ -114,7 +114,8 @@ bool BodyOpened(const Body& body, MovieRecord& record) {
       record.reason = MessageFormat(Message::kEndsInProperties);
       break;
     case Body::kDictionaryTooLarge:
-      record.reason = Format(MessageFormat(Message::kDictionaryTooLarge), body.dictionary, kLargestDictionary);
+      record.reason =
+          Format(MessageFormat(Message::kDictionaryTooLarge), body.dictionary, kLargestDictionary);
       break;
     default:
       record.reason = SystemReason(body.systemError);

@@ -34,8 +34,8 @@ enum class ItemStatus {
   kReported,  // a picture tag that only gets its line
   kDamaged,   // its data is damaged: a line says how, and no file is written
   kTooLarge,
-  kError,     // its file could not be created or written
-  kTables,    // a JPEGTables tag: a line, no file
+  kError,   // its file could not be created or written
+  kTables,  // a JPEGTables tag: a line, no file
 };
 
 // One line of the walk, and the one that may follow it.
@@ -44,9 +44,9 @@ struct Item {
   std::uint32_t code = 0;  // the tag's code
   bool hasId = true;       // none for the tables and the main timeline's stream sound
   std::uint16_t id = 0;
-  bool ownLine = true;     // false for a problem that has no tag line before it
-  String wanted;  // the file the walk names, before the commit; empty for tables
-  String file;    // the file the commit gave it, when it differs
+  bool ownLine = true;  // false for a problem that has no tag line before it
+  String wanted;        // the file the walk names, before the commit; empty for tables
+  String file;          // the file the commit gave it, when it differs
   // The file the line names.
   const String& Shown() const { return file.Length() > 0 ? file : wanted; }
   // The number of the temporary file it was written to (see TemporaryName),

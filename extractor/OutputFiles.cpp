@@ -172,7 +172,9 @@ void CleanUpOnSignals() {
   }).detach();
 }
 
-String TemporaryName(const String& finalName) { return TemporaryName(finalName, gTemporaryCount.fetch_add(1) + 1); }
+String TemporaryName(const String& finalName) {
+  return TemporaryName(finalName, gTemporaryCount.fetch_add(1) + 1);
+}
 
 String TemporaryName(const String& finalName, unsigned long number) {
   // Room for the rest within the 255 bytes that a name may have.

@@ -161,7 +161,7 @@ std::string JsonReport(const MovieRecord& record) {
   movie["movie"] = ValidUtf8(Text(record.name));
   movie["status"] = StatusName(record.status);
   movie["reason"] = record.reason.Length() > 0 && !record.reasonIsNote ? json(ValidUtf8(Text(record.reason)))
-                                                                        : json(nullptr);
+                                                                       : json(nullptr);
   if (record.headerRead) {
     const MovieHeader& header = record.header;
     movie["signature"] = ValidUtf8(Text(header.signature));

@@ -129,18 +129,18 @@ bool TagWalk::Hand(TagData& tag, Write write) {
   }
   const std::shared_ptr<ByteSource> shared(std::move(data));
   const std::size_t item = record_.items.size() - 1;
-  settings_.pool->Run(group_, [this, write, shared, length, held, item, name = OutputName(),
-                               plan = settings_.plan]() {
-    BinaryFile input;
-    input.OpenSource(*shared);
-    TagData detached(input, length);
-    Handed handed{item, write(detached, name, plan), input.ReadFailed() ? input.SystemError() : 0};
-    {
-      const std::lock_guard<std::mutex> hold(handedLock_);
-      handed_.push_back(std::move(handed));
-    }
-    held_.Give(held);
-  });
+  settings_.pool->Run(
+      group_, [this, write, shared, length, held, item, name = OutputName(), plan = settings_.plan]() {
+        BinaryFile input;
+        input.OpenSource(*shared);
+        TagData detached(input, length);
+        Handed handed{item, write(detached, name, plan), input.ReadFailed() ? input.SystemError() : 0};
+        {
+          const std::lock_guard<std::mutex> hold(handedLock_);
+          handed_.push_back(std::move(handed));
+        }
+        held_.Give(held);
+      });
   return true;
 }
 
@@ -158,8 +158,7 @@ bool TagWalk::Run(BinaryFile& input) {
 }
 
 void TagWalk::CollectHanded() {
-  std::sort(handed_.begin(), handed_.end(),
-            [](const Handed& a, const Handed& b) { return a.item < b.item; });
+  std::sort(handed_.begin(), handed_.end(), [](const Handed& a, const Handed& b) { return a.item < b.item; });
   std::vector<Item>& items = record_.items;
   for (const Handed& handed : handed_) {
     RecordResult(handed.result, items[handed.item], record_);
@@ -410,7 +409,8 @@ void TagWalk::DefineBitsJpeg3(TagData& tag, const char* label, bool deblocking) 
   }
   const bool jpegData = std::strcmp(extension, "jpg") == 0;
   BinaryFile jpeg;
-  const ImageResult written = WriteDefineBitsJpeg2(image, OutputName(), settings_.plan, jpegData ? &jpeg : nullptr);
+  const ImageResult written =
+      WriteDefineBitsJpeg2(image, OutputName(), settings_.plan, jpegData ? &jpeg : nullptr);
   Finished(written);
   image.SkipRest();
   if (written.outcome != ImageOutcome::kWritten || !jpegData || (tag.Remaining() == 0 && !alphaCutOff)) {

@@ -10,7 +10,7 @@
 #include "strlib/String.hpp"
 
 struct WalkSettings {
-  String baseName;  // pictures are named it, the character id and an extension
+  String baseName;           // pictures are named it, the character id and an extension
   bool allPictures = false;  // every picture tag, each with the extension of what it holds
   bool sounds = false;       // DefineSound and each timeline's stream sound
   bool video = false;        // video streams with their frames

@@ -91,8 +91,8 @@ class FaultInjectionTest : public ::testing::Test {
   // given: with `injection`, it fails one call of the kind that `trace`
   // names, among the calls on the files of `paths` (names in the run's
   // folder; all calls when there are none). `calls` gets strace's lines.
-  Outcome Run(const std::vector<std::string>& paths, const std::string& injection, const std::string& trace = "",
-              std::vector<std::string>* calls = nullptr) {
+  Outcome Run(const std::vector<std::string>& paths, const std::string& injection,
+              const std::string& trace = "", std::vector<std::string>* calls = nullptr) {
     TempDir dir;
     WriteFile(dir / "movie.swf", compressed_ ? swftest::CompressCws(movie_, 0) : movie_);
     RunOptions options;
@@ -112,8 +112,8 @@ class FaultInjectionTest : public ::testing::Test {
     // Absolute names, which strace's path filter matches. strace counts each
     // thread's calls apart: with one writer beside the walk, the nth call
     // of that writer is one call of one image.
-    const RunResult run =
-        swftest::RunZorbxProgram(dir.Path(), {"-z", "--writers=" + std::to_string(writers_), dir / "movie"}, options);
+    const RunResult run = swftest::RunZorbxProgram(
+        dir.Path(), {"-z", "--writers=" + std::to_string(writers_), dir / "movie"}, options);
     Outcome outcome;
     outcome.exitStatus = run.exitStatus;
     // Lines name the folder of each run; without it they compare across runs.
@@ -153,7 +153,8 @@ class FaultInjectionTest : public ::testing::Test {
     for (const std::string& line : calls) {
       // With -f and -o, each line begins with the thread's id.
       const std::size_t idEnd = line.find_first_not_of("0123456789");
-      const std::size_t prefix = idEnd == std::string::npos ? line.size() : line.find_first_not_of(' ', idEnd);
+      const std::size_t prefix =
+          idEnd == std::string::npos ? line.size() : line.find_first_not_of(' ', idEnd);
       const std::string call = line.substr(std::min(prefix, line.size()));
       if (call.rfind(trace + "(", 0) != 0) {
         continue;  // a signal, the exit, a call resumed
@@ -320,8 +321,8 @@ TEST_F(FaultInjectionTest, EveryFailedWriteOfAnImageIsReported) {
 // is then one of the loader's.
 TEST_F(FaultInjectionTest, EveryFailedCloseOfAnImageIsReported) {
   writers_ = 0;
-  const int runs = ForEveryImageCall("close", "error=EIO",
-                                     [this](const Outcome& run) { ExpectOneImageReported(run); });
+  const int runs =
+      ForEveryImageCall("close", "error=EIO", [this](const Outcome& run) { ExpectOneImageReported(run); });
   EXPECT_EQ(runs, 4);
 }
 

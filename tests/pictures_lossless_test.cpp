@@ -214,8 +214,7 @@ TEST(LosslessPictures, Argb32Version2Unpremultiplies) {
   }
   const int width = static_cast<int>(std::size(kPremultiplied));
   const Bytes stream = Zlib(Concat({stored, stored}));
-  ExpectPng(RunLossless(LosslessData(5, width, 2, stream), 2), width, 2, 4,
-            Concat({expected, expected}));
+  ExpectPng(RunLossless(LosslessData(5, width, 2, stream), 2), width, 2, 4, Concat({expected, expected}));
 }
 
 TEST(LosslessPictures, WhatFollowsTheLastRowIsIgnored) {
@@ -440,8 +439,8 @@ TEST(LosslessPictures, EveryCutOfATagEndsCleanly) {
   for (const Case& c : cases) {
     for (std::size_t length = 0; length < c.data.size(); ++length) {
       SCOPED_TRACE(std::string(c.label) + ", first " + std::to_string(length) + " bytes");
-      const Outcome got = RunLossless(
-          Bytes(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(length)), c.version);
+      const Outcome got =
+          RunLossless(Bytes(c.data.begin(), c.data.begin() + static_cast<std::ptrdiff_t>(length)), c.version);
       EXPECT_EQ(got.result.problem, PictureProblem::kDataCutShort) << static_cast<int>(got.result.problem);
     }
     SCOPED_TRACE(c.label);
