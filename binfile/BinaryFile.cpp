@@ -19,6 +19,9 @@ namespace {
 // Large enough that a movie and an image cost few system calls.
 constexpr std::size_t kBufferSize = 64 * 1024;
 
+// What a read past a skip takes first.
+constexpr std::size_t kReadAfterSkip = 4096;
+
 // CopyTo's blocks.
 constexpr std::uint32_t kBlockSize = 128 * 1024;
 
@@ -93,6 +96,7 @@ void BinaryFile::Open(const String& name, const char* mode) {
 
 void BinaryFile::Reset() {
   wrote_ = false;
+  afterSkip_ = false;
   counted_ = false;
   writeAt_ = 0;
   writeEnd_ = 0;
@@ -280,7 +284,11 @@ bool BinaryFile::Refill() {
     std::fflush(handle_);  // stdio wants a flush between a write and a read
   }
   direction_ = Direction::kReading;
-  const ReadResult got = source_->Read(readBuffer_.get(), kBufferSize);
+  // Past a long skip the next bytes are often a tag's header and a skip
+  // again: a little is read first.
+  const std::size_t wanted = afterSkip_ ? kReadAfterSkip : kBufferSize;
+  afterSkip_ = false;
+  const ReadResult got = source_->Read(readBuffer_.get(), wanted);
   next_ = readBuffer_.get();
   end_ = next_ + got.count;
   if (got.Failed()) {
@@ -373,6 +381,7 @@ void BinaryFile::SkipSource(std::uint64_t count) {
     return;
   }
   const int failure = pendingFailure_ != 0 ? pendingFailure_ : source_->Skip(count);
+  afterSkip_ = true;
   if (failure != 0) {
     readFailed_ = true;
     systemError_ = failure;

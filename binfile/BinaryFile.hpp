@@ -217,6 +217,7 @@ class BinaryFile {
   bool readFailed_ = false;
   bool writeFailed_ = false;
   bool wrote_ = false;  // whether anything was written since the open
+  bool afterSkip_ = false;  // the next refill comes after a skip
   // Where the next write goes and the furthest one went, while counted.
   bool counted_ = false;
   std::uint64_t writeAt_ = 0;

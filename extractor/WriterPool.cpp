@@ -38,11 +38,21 @@ void WriterPool::Run(Group& group, std::function<void()> job) {
     ++group.pending_;
   }
   {
-    std::unique_lock<std::mutex> hold(lock_);
-    roomFreed_.wait(hold, [this]() { return queue_.size() < most_; });
-    queue_.push_back(Queued{&group, std::move(job)});
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (queue_.size() < most_) {
+      queue_.push_back(Queued{&group, std::move(job)});
+      jobWaits_.notify_one();
+      return;
+    }
   }
-  jobWaits_.notify_one();
+  // With the threads behind, the caller does the job itself rather than
+  // wait for room: the pool never makes the run slower than no pool.
+  job();
+  job = nullptr;
+  const std::lock_guard<std::mutex> hold(group.lock_);
+  if (--group.pending_ == 0) {
+    group.done_.notify_all();
+  }
 }
 
 void WriterPool::Work() {
@@ -57,7 +67,6 @@ void WriterPool::Work() {
       next = std::move(queue_.front());
       queue_.pop_front();
     }
-    roomFreed_.notify_one();
     next.job();
     next.job = nullptr;  // what it holds goes before the group hears of it
     const std::lock_guard<std::mutex> hold(next.group->lock_);

@@ -39,8 +39,8 @@ class WriterPool {
   WriterPool(const WriterPool&) = delete;
   WriterPool& operator=(const WriterPool&) = delete;
 
-  // Runs `job` on one of the threads, in the order handed over; waits
-  // while many jobs already wait.
+  // Runs `job` on one of the threads, in the order handed over; once many
+  // jobs wait already, runs it at once on the calling thread.
   void Run(Group& group, std::function<void()> job);
 
  private:
@@ -51,8 +51,7 @@ class WriterPool {
   void Work();
 
   std::mutex lock_;
-  std::condition_variable jobWaits_;   // for the threads
-  std::condition_variable roomFreed_;  // for Run
+  std::condition_variable jobWaits_;
   std::deque<Queued> queue_;
   std::size_t most_;
   bool ending_ = false;
