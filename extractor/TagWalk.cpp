@@ -21,11 +21,6 @@ namespace {
 // holds for the pool.
 constexpr std::size_t kMostHeld = 2 * 1024 * 1024;
 
-// Files smaller than this are written by the walk itself: creating a file
-// in a folder is one thread's work at a time in the kernel, and handing a
-// small one over costs more than it saves.
-constexpr std::uint32_t kLeastHanded = 32 * 1024;
-
 enum TagCode : std::uint32_t {
   kTagEnd = 0,
   kTagDefineBits = 6,
@@ -114,7 +109,7 @@ class TagWalk {
 template <typename Write>
 bool TagWalk::Hand(TagData& tag, Write write) {
   const std::uint32_t length = tag.Remaining();
-  if (settings_.pool == nullptr || length < kLeastHanded) {
+  if (settings_.pool == nullptr) {
     return false;
   }
   std::size_t held = 0;
