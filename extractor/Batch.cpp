@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -92,8 +93,19 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
     slots.resize(window);
   }
   std::vector<std::thread> workers;
-  for (std::size_t t = 0; t < threads; ++t) {
-    workers.emplace_back(work);
+  // A system that gives fewer threads has the movies read on fewer.
+  try {
+    for (std::size_t t = 0; t < threads; ++t) {
+      workers.emplace_back(work);
+    }
+  } catch (const std::system_error&) {
+  }
+  if (workers.empty()) {
+    for (std::size_t i = 0; i < count; ++i) {
+      MovieRecord record = make(i);
+      take(i, record);
+    }
+    return;
   }
   for (std::size_t i = 0; i < count; ++i) {
     std::unique_ptr<MovieRecord> record;

@@ -1,6 +1,7 @@
 #include "extractor/WriterPool.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 int DefaultWriters(int cores, int jobs) { return std::max(0, std::min(4, cores - jobs)); }
 
@@ -15,10 +16,15 @@ constexpr std::size_t kQueuedPerThread = 16;
 
 WriterPool::WriterPool(int writers) {
   const std::size_t threads = static_cast<std::size_t>(std::max(1, writers));
-  most_ = threads * kQueuedPerThread;
-  for (std::size_t i = 0; i < threads; ++i) {
-    threads_.emplace_back([this]() { Work(); });
+  // A system that gives fewer threads leaves the rest of the work to the
+  // callers, which do jobs themselves when no thread takes them.
+  try {
+    for (std::size_t i = 0; i < threads; ++i) {
+      threads_.emplace_back([this]() { Work(); });
+    }
+  } catch (const std::system_error&) {
   }
+  most_ = threads_.size() * kQueuedPerThread;
 }
 
 WriterPool::~WriterPool() {
