@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,12 @@ std::vector<Bytes> Split(const Bytes& data, const std::vector<std::size_t>& leng
   return blocks;
 }
 
-std::vector<std::string> Names(const MovieRun& run) {
-  std::vector<std::string> names;
+using NameSet = std::set<std::string>;
+
+NameSet Names(const MovieRun& run) {
+  NameSet names;
   for (const auto& entry : run.files) {
-    names.push_back(entry.first);
+    names.insert(entry.first);
   }
   return names;
 }
@@ -339,8 +342,309 @@ TEST_F(SoundMovies, EveryFormatAsTheMainTimelinesStream) {
     const MovieRun run = RunOnMovie(movie.End().Build(), {"--sounds"});
     EXPECT_EQ(run.lines, "SoundStream -> movie." + s.extension + "\n");
     EXPECT_EQ(run.exitStatus, 0);
-    ASSERT_EQ(Names(run), std::vector<std::string>{"movie." + s.extension});
+    ASSERT_EQ(Names(run), (NameSet{"movie." + s.extension}));
     ExpectSound(s, run.files.at("movie." + s.extension), true);
+  }
+}
+
+// A sprite's stream is its own: the main timeline's stream goes on across
+// the sprites, each sprite's file is named after its id, and each line comes
+// at that stream's first block.
+TEST(StreamSprites, TwoSpritesAndTheMainTimelineEachWithItsOwnStream) {
+  const Bytes mainA = RandomBytes(400, 1), mainB = RandomBytes(200, 2);
+  const Bytes spriteA1 = RandomBytes(300, 3), spriteA2 = RandomBytes(100, 4);
+  const Bytes spriteB = RandomBytes(64, 5);
+  const Bytes movie = SwfBuilder()
+                          .Tag(kSoundStreamHead, StreamHeadBody(0x3A))  // 16-bit mono, 22050
+                          .LongTag(kDefineSprite, SpriteBody(7, StreamTags(0x3F, {spriteA1, spriteA2})))
+                          .LongTag(kSoundStreamBlock, mainA)
+                          .Tag(kShowFrame, {})
+                          .LongTag(kDefineSprite, SpriteBody(12, StreamTags(0x00, {spriteB})))
+                          .LongTag(kSoundStreamBlock, mainB)
+                          .End()
+                          .Build();
+  const MovieRun run = RunOnMovie(movie, {"-s"});
+  EXPECT_EQ(run.lines,
+            "SoundStream -> movie7.wav\n"
+            "SoundStream -> movie.wav\n"
+            "SoundStream -> movie12.wav\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  ASSERT_EQ(Names(run), (NameSet{"movie.wav", "movie12.wav", "movie7.wav"}));
+  TempDir dir;
+  struct Case {
+    const char* file;
+    const char* probe;
+    const char* raw;
+    Bytes samples;
+  } const cases[] = {
+      {"movie.wav", "pcm_s16le,22050,1", "s16le", Concat({mainA, mainB})},
+      {"movie7.wav", "pcm_s16le,44100,2", "s16le", Concat({spriteA1, spriteA2})},
+      {"movie12.wav", "pcm_u8,5512,1", "u8", spriteB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteFile(dir / c.file, run.files.at(c.file));
+    EXPECT_EQ(ProbeStream(dir / c.file, "codec_name,sample_rate,channels"), c.probe);
+    EXPECT_EQ(DecodeAudio(dir / c.file, c.raw), c.samples);
+  }
+}
+
+// The format is the latest head's before the first block; heads after it
+// change nothing, and a head that no block follows gives nothing. Each case
+// runs on the main timeline and in a sprite.
+TEST(StreamHeads, TheLatestHeadBeforeTheFirstBlockFixesTheFormat) {
+  const Bytes a = RandomBytes(240, 1), b = RandomBytes(120, 2);
+  auto head = [](std::uint16_t code, std::uint8_t info) { return TagBytes(code, StreamHeadBody(info)); };
+  auto block = [](const Bytes& data) { return TagBytes(kSoundStreamBlock, data, true); };
+  struct Case {
+    const char* name;
+    Bytes tags;
+    const char* extension;  // nullptr: no file and no line
+    const char* probe;
+    const char* raw;
+    Bytes samples;
+  } const cases[] = {
+      {"later head wins",
+       Concat({head(kSoundStreamHead, 0x2A), head(kSoundStreamHead2, 0x36), block(a), block(b)}), "wav",
+       "pcm_s16le,11025,1", "s16le", Concat({a, b})},
+      {"head after the first block",
+       Concat({head(kSoundStreamHead2, 0x08), block(a), head(kSoundStreamHead2, 0x3F), block(b)}), "wav",
+       "pcm_u8,22050,1", "u8", Concat({a, b})},
+      {"MP3 head after the first block",
+       Concat({head(kSoundStreamHead, 0x31), block(a), head(kSoundStreamHead, 0x2A), block(b)}), "wav",
+       "pcm_u8,5512,2", "u8", Concat({a, b})},
+      {"head with no block", head(kSoundStreamHead2, 0x3A), nullptr, "", "", {}},
+      {"two heads with no block",
+       Concat({head(kSoundStreamHead2, 0x3A), head(kSoundStreamHead, 0x2A)}),
+       nullptr,
+       "",
+       "",
+       {}},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool inSprite : {false, true}) {
+      SCOPED_TRACE(inSprite ? "in a sprite" : "main timeline");
+      const std::string file =
+          std::string(inSprite ? "movie9." : "movie.") + (c.extension ? c.extension : "");
+      SwfBuilder movie;
+      if (inSprite) {
+        movie.LongTag(kDefineSprite, SpriteBody(9, c.tags));
+      } else {
+        movie.Raw(c.tags);
+      }
+      const MovieRun run =
+          RunOnMovie(movie.Tag(kDefineBinaryData, BinaryDataBody(3, {1, 2})).End().Build(), {"-A"});
+      EXPECT_EQ(run.exitStatus, 0);
+      if (c.extension == nullptr) {
+        EXPECT_EQ(run.lines, "DefineBinaryData -> movie3.bin\n");
+        EXPECT_EQ(Names(run), (NameSet{"movie3.bin"}));
+        continue;
+      }
+      EXPECT_EQ(run.lines, "SoundStream -> " + file + "\nDefineBinaryData -> movie3.bin\n");
+      ASSERT_EQ(Names(run), (NameSet{"movie3.bin", file}));
+      WriteFile(dir / file, run.files.at(file));
+      EXPECT_EQ(ProbeStream(dir / file, "codec_name,sample_rate,channels"), c.probe);
+      EXPECT_EQ(DecodeAudio(dir / file, c.raw), c.samples);
+    }
+  }
+}
+
+// A timeline's head is no other timeline's: the main timeline's does not
+// give a sprite's blocks a format, nor a sprite's the main timeline's.
+TEST(StreamHeads, AHeadServesItsOwnTimelineOnly) {
+  const Bytes block = TagBytes(kSoundStreamBlock, RandomBytes(40, 1), true);
+  const MovieRun run =
+      RunOnMovie(SwfBuilder()
+                     .Tag(kSoundStreamHead2, StreamHeadBody(0x3A))
+                     .LongTag(kDefineSprite, SpriteBody(4, Concat({block, block})))
+                     .LongTag(kDefineSprite, SpriteBody(5, TagBytes(kSoundStreamHead2, StreamHeadBody(0x3A))))
+                     .Raw(block)
+                     .End()
+                     .Build(),
+                 {"-s"});
+  EXPECT_EQ(run.lines,
+            "Damaged sound: a stream block with no stream head before it.\n"
+            "SoundStream -> movie.wav\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(Names(run), (NameSet{"movie.wav"}));
+}
+
+const int kCodecs[] = {2, 3, 4, 5, 6};
+
+// Six frames of each codec, numbered 0 to 5, frames 1, 2 and 4 in two
+// sprites between the main timeline's: each FLV holds them in movie order
+// at FrameNum x 1000 / 12.5 ms, and decodes as ffmpeg decodes them from a
+// movie of their own.
+TEST(VideoMovies, EveryCodecWithFramesFromTheMainTimelineAndSprites) {
+  TempDir dir;
+  std::map<int, VideoFrames> videos;
+  for (int codec : kCodecs) {
+    videos[codec] = MakeVideoFrames(dir, codec, 6);
+  }
+  auto frames = [&](std::uint16_t n) {
+    Bytes tags;
+    for (int codec : kCodecs) {
+      tags = Concat(
+          {tags,
+           TagBytes(kVideoFrame,
+                    VideoFrameBody(static_cast<std::uint16_t>(codec), n, videos[codec].frames[n]), true)});
+    }
+    return tags;
+  };
+  SwfBuilder movie;
+  movie.FrameRate(0x80, 12).FrameCount(4);
+  for (int codec : kCodecs) {
+    const VideoFrames& v = videos[codec];
+    movie.Tag(kDefineVideoStream,
+              DefineVideoStreamBody(static_cast<std::uint16_t>(codec), 6, v.width, v.height, codec));
+  }
+  const Bytes show = TagBytes(kShowFrame, {});
+  movie.Raw(Concat({frames(0), show}))
+      .LongTag(kDefineSprite, SpriteBody(20, Concat({frames(1), show, frames(2), show})))
+      .Raw(Concat({frames(3), show}))
+      .LongTag(kDefineSprite, SpriteBody(21, frames(4)))
+      .Raw(Concat({frames(5), show}));
+  const MovieRun run = RunOnMovie(movie.End().Build(), {"--video"});
+  EXPECT_EQ(run.lines,
+            "DefineVideoStream -> movie2.flv\n"
+            "DefineVideoStream -> movie3.flv\n"
+            "DefineVideoStream -> movie4.flv\n"
+            "DefineVideoStream -> movie5.flv\n"
+            "DefineVideoStream -> movie6.flv\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitStatus, 0);
+  // ffmpeg's screen video encoder makes key frames only.
+  const std::vector<bool> everyFourth = {true, false, false, false, true, false};
+  struct Case {
+    int codec;
+    const char* probe;
+    std::vector<bool> keys;
+  } const cases[] = {
+      {2, "flv1,64,48", everyFourth},     {3, "flashsv,96,64", std::vector<bool>(6, true)},
+      {4, "vp6f,60,40", everyFourth},     {5, "vp6a,60,40", everyFourth},
+      {6, "flashsv2,96,64", everyFourth},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codec);
+    const std::string name = "movie" + std::to_string(c.codec) + ".flv";
+    ASSERT_EQ(run.files.count(name), 1u);
+    const FlvFile flv = ReadFlv(run.files.at(name));
+    ASSERT_TRUE(flv.valid);
+    EXPECT_EQ(flv.flags, 1);
+    WriteFile(dir / name, run.files.at(name));
+    EXPECT_EQ(ProbeStream(dir / name, "codec_name,width,height"), c.probe);
+    std::vector<long> times;
+    std::vector<bool> keys;
+    for (const ProbedPacket& packet : ProbePackets(dir / name)) {
+      times.push_back(packet.pts);
+      keys.push_back(packet.key);
+    }
+    EXPECT_EQ(times, (std::vector<long>{0, 80, 160, 240, 320, 400}));
+    EXPECT_EQ(keys, c.keys);
+    const std::vector<FrameHash> reference = ReferenceHashes(dir, videos[c.codec]);
+    ASSERT_EQ(reference.size(), 6u);
+    EXPECT_EQ(FrameHashes(dir / name), reference);
+  }
+  EXPECT_EQ(run.files.size(), 5u);
+}
+
+// A frame for a stream that the movie does not define gets one line for
+// its id, wherever it comes, with no line of a tag before it; the defined
+// stream's frames around it are all kept. A frame before its stream's
+// definition has none either.
+TEST(VideoMovies, FramesForAStreamTheMovieDoesNotDefine) {
+  const Bytes key = {0x13, 1, 2, 3}, inter = {0x23, 4, 5};
+  const MovieRun run = RunOnMovie(
+      SwfBuilder()
+          .Tag(kVideoFrame, VideoFrameBody(1, 0, key))
+          .Tag(kDefineVideoStream, DefineVideoStreamBody(1, 4, 16, 16, 3))
+          .Tag(kVideoFrame, VideoFrameBody(9, 0, key))
+          .Tag(kVideoFrame, VideoFrameBody(1, 1, key))
+          .Tag(kVideoFrame, VideoFrameBody(9, 1, inter))
+          .LongTag(kDefineSprite, SpriteBody(5, Concat({TagBytes(kVideoFrame, VideoFrameBody(9, 2, inter)),
+                                                        TagBytes(kVideoFrame, VideoFrameBody(8, 0, key)),
+                                                        TagBytes(kVideoFrame, VideoFrameBody(1, 2, inter))})))
+          .Tag(kVideoFrame, VideoFrameBody(1, 3, inter))
+          .End()
+          .Build(),
+      {"--video"});
+  EXPECT_EQ(run.lines,
+            "Damaged video: a frame for stream 1, which the movie does not define.\n"
+            "Damaged video: a frame for stream 9, which the movie does not define.\n"
+            "DefineVideoStream -> movie1.flv\n"
+            "Damaged video: a frame for stream 8, which the movie does not define.\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  ASSERT_EQ(Names(run), (NameSet{"movie1.flv"}));
+  const FlvFile flv = ReadFlv(run.files.at("movie1.flv"));
+  ASSERT_TRUE(flv.valid);
+  ASSERT_EQ(flv.tags.size(), 3u);
+  const Bytes bodies[] = {key, inter, inter};
+  const std::uint32_t times[] = {83, 167, 250};  // 12 frames a second
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(flv.tags[i].body, bodies[i]);
+    EXPECT_EQ(flv.tags[i].timestamp, times[i]);
+  }
+}
+
+// Each DefineBinaryData tag's data byte for byte, whatever its size; a tag
+// that ends before its data gets a line and no file; one too short for its
+// id gets nothing.
+TEST(BinaryData, EachTagsDataAsItIs) {
+  const Bytes large = Pattern(70000);
+  struct Case {
+    const char* name;
+    Bytes body;
+    const char* lines;
+    const char* file;  // nullptr: none
+    Bytes data;
+  } const cases[] = {
+      {"empty", BinaryDataBody(1, {}), "DefineBinaryData -> movie1.bin\n", "movie1.bin", {}},
+      {"one byte", BinaryDataBody(2, {0x7F}), "DefineBinaryData -> movie2.bin\n", "movie2.bin", {0x7F}},
+      {"small", BinaryDataBody(3, Counting(200)), "DefineBinaryData -> movie3.bin\n", "movie3.bin",
+       Counting(200)},
+      {"larger than 64 KiB", BinaryDataBody(65535, large), "DefineBinaryData -> movie65535.bin\n",
+       "movie65535.bin", large},
+      {"no reserved byte",
+       Word(4),
+       "DefineBinaryData -> movie4.bin\nDamaged data: the tag ends before its data.\n",
+       nullptr,
+       {}},
+      {"one reserved byte",
+       Concat({Word(5), {0}}),
+       "DefineBinaryData -> movie5.bin\nDamaged data: the tag ends before its data.\n",
+       nullptr,
+       {}},
+      {"three reserved bytes",
+       Concat({Word(6), {0, 0, 0}}),
+       "DefineBinaryData -> movie6.bin\nDamaged data: the tag ends before its data.\n",
+       nullptr,
+       {}},
+      {"half an id", {6}, "", nullptr, {}},
+      {"reserved bytes not zero",
+       Concat({Word(7), DWord(0xFFFFFFFF), {1, 2}}),
+       "DefineBinaryData -> movie7.bin\n",
+       "movie7.bin",
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MovieRun run = RunOnMovie(SwfBuilder()
+                                        .LongTag(kDefineBinaryData, c.body)
+                                        .Tag(kDefineBinaryData, BinaryDataBody(100, {9, 9}))
+                                        .End()
+                                        .Build(),
+                                    {"-b"});
+    EXPECT_EQ(run.lines, std::string(c.lines) + "DefineBinaryData -> movie100.bin\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    NameSet names = {"movie100.bin"};
+    if (c.file != nullptr) {
+      names.insert(c.file);
+      EXPECT_EQ(run.files.at(c.file), c.data);
+    }
+    EXPECT_EQ(Names(run), names);
+    EXPECT_EQ(run.files.at("movie100.bin"), (Bytes{9, 9}));
   }
 }
 
