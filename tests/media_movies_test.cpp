@@ -648,4 +648,206 @@ TEST(BinaryData, EachTagsDataAsItIs) {
   }
 }
 
+// Damaged data is the movie's fault: a line after the tag's (or alone, for
+// a block or a frame that belongs to nothing), no file for a damaged
+// DefineSound, the rest kept for a stream, the walk going on (to the
+// DefineBinaryData after each case's tags) and the exit status 0.
+TEST(DamagedMedia, LinesFilesAndTheWalkGoingOn) {
+  const Bytes b1 = RandomBytes(40, 1), b2 = RandomBytes(23, 2), b3 = RandomBytes(6, 3),
+              b4 = RandomBytes(9, 4);
+  const Bytes adpcm = AdpcmData(4, 100, 5);
+  const Bytes key = {0x13, 1, 2, 3}, inter = {0x23, 4, 5};
+  auto block = [](const Bytes& data) { return TagBytes(kSoundStreamBlock, data, true); };
+  auto head = [](std::uint8_t info) { return TagBytes(kSoundStreamHead2, StreamHeadBody(info)); };
+  auto sound = [](std::uint8_t info, std::uint32_t count, const Bytes& data) {
+    return TagBytes(kDefineSound, DefineSoundBody(1, info, count, data), true);
+  };
+  auto video = [](int codec) {
+    return TagBytes(kDefineVideoStream, DefineVideoStreamBody(1, 3, 16, 16, codec));
+  };
+  auto frame = [](std::uint16_t n, const Bytes& data) {
+    return TagBytes(kVideoFrame, VideoFrameBody(1, n, data));
+  };
+  // A sprite whose last inner tag says it is 50 bytes longer than what the sprite holds of it.
+  auto cutSprite = [](std::uint16_t id, const Bytes& tags, std::uint16_t code, const Bytes& body) {
+    const Bytes inner =
+        Concat({tags, LongTagHeader(code, static_cast<std::uint32_t>(body.size() + 50)), body});
+    return TagBytes(kDefineSprite, Concat({Word(id), Word(1), inner}), true);
+  };
+  struct Case {
+    const char* name;
+    Bytes tags;
+    const char* lines;
+    NameSet files;                                  // besides movie200.bin
+    std::map<std::string, Bytes> wav;               // a file's samples
+    std::map<std::string, std::vector<Bytes>> flv;  // a file's tag bodies
+  } const cases[] = {
+      {"ADPCM too short for its code size",
+       sound(0x16, 100, {0x80}),
+       "DefineSound -> movie1.wav\nDamaged sound: its ADPCM data is too short for its code size.\n",
+       {},
+       {},
+       {}},
+      // 2 + 22 bits give the first sample, the 32 bits after it 8 more.
+      {"ADPCM short of its sample count",
+       sound(0x16, 100, Slice(adpcm, 0, 7)),
+       "DefineSound -> movie1.wav\nDamaged sound: its ADPCM data ends after 9 of its 100 samples.\n",
+       {},
+       {},
+       {}},
+      {"PCM short of its sample count",
+       sound(0x3A, 100, RandomBytes(198, 6)),
+       "DefineSound -> movie1.wav\nDamaged sound: its data ends early.\n",
+       {},
+       {},
+       {}},
+      {"MP3 without its seek samples",
+       sound(0x2A, 0, {0x01}),
+       "DefineSound -> movie1.mp3\nDamaged sound: its data ends early.\n",
+       {},
+       {},
+       {}},
+      {"cut in its sample count",
+       TagBytes(kDefineSound, Concat({Word(1), {0x3A}, Word(100)})),
+       "DefineSound -> movie1.wav\nDamaged sound: its data ends early.\n",
+       {},
+       {},
+       {}},
+      {"cut before its sound-info byte",
+       TagBytes(kDefineSound, Word(1)),
+       "DefineSound -> movie1\nDamaged sound: its data ends early.\n",
+       {},
+       {},
+       {}},
+      {"cut in its id", TagBytes(kDefineSound, {1}), "", {}, {}, {}},
+      {"unknown format 9",
+       sound(0x9E, 10, RandomBytes(40, 7)),
+       "DefineSound -> movie1\nSound not written: format 9 is not known.\n",
+       {},
+       {},
+       {}},
+      {"unknown format 15",
+       sound(0xF0, 10, RandomBytes(40, 7)),
+       "DefineSound -> movie1\nSound not written: format 15 is not known.\n",
+       {},
+       {},
+       {}},
+      {"unknown stream format",
+       Concat({head(0xC2), block(b1)}),
+       "SoundStream -> movie\nSound not written: format 12 is not known.\n",
+       {},
+       {},
+       {}},
+      {"stream block ending within a sample",
+       Concat({head(0x3A), block(b1), block(b2), block(b3)}),
+       "SoundStream -> movie.wav\nDamaged sound: stream block 2 is cut short; the rest is kept.\n",
+       {"movie.wav"},
+       {{"movie.wav", Concat({b1, Slice(b2, 0, 22), b3})}},
+       {}},
+      {"two damaged blocks",
+       Concat({head(0x3A), block(b1), block(b2), block(b3), block(b4)}),
+       "SoundStream -> movie.wav\nDamaged sound: 2 stream blocks are damaged, the first, block 2, is cut "
+       "short; the "
+       "rest is kept.\n",
+       {"movie.wav"},
+       {{"movie.wav", Concat({b1, Slice(b2, 0, 22), b3, Slice(b4, 0, 8)})}},
+       {}},
+      {"ADPCM block too short",
+       Concat({head(0x16), block(adpcm), block({0x80}), block(adpcm)}),
+       "SoundStream -> movie.wav\nDamaged sound: stream block 2 is too short for its ADPCM code size; the "
+       "rest is "
+       "kept.\n",
+       {"movie.wav"},
+       {},
+       {}},
+      {"MP3 block short of its four bytes",
+       Concat({head(0x2A), block(Concat({DWord(0), b1})), block({1, 2, 3})}),
+       "SoundStream -> movie.mp3\nDamaged sound: stream block 2 is cut short; the rest is kept.\n",
+       {"movie.mp3"},
+       {},
+       {}},
+      {"blocks with no head",
+       Concat({block(b1), block(b1),
+               TagBytes(kDefineSprite, SpriteBody(4, Concat({block(b1), block(b1)})), true), block(b1)}),
+       "Damaged sound: a stream block with no stream head before it.\n"
+       "Damaged sound: a stream block with no stream head before it.\n",
+       {},
+       {},
+       {}},
+      {"head too short",
+       Concat({TagBytes(kSoundStreamHead2, {0x3A}), block(b1)}),
+       "Damaged sound: a stream block with no stream head before it.\n",
+       {},
+       {},
+       {}},
+      {"sprite whose last block runs past its end",
+       cutSprite(4, Concat({head(0x3A), block(b1)}), kSoundStreamBlock, b3),
+       "SoundStream -> movie4.wav\n",
+       {"movie4.wav"},
+       {{"movie4.wav", Concat({b1, b3})}},
+       {}},
+      {"sprite whose last frame runs past its end",
+       Concat({video(3), frame(0, key),
+               cutSprite(4, frame(1, inter), kVideoFrame, VideoFrameBody(1, 2, inter)), frame(3, inter)}),
+       "DefineVideoStream -> movie1.flv\nDamaged video: frame 2 is cut short; the rest is kept.\n",
+       {"movie1.flv"},
+       {},
+       {{"movie1.flv", {key, inter, inter, inter}}}},
+      {"sprite too short for its frame count", TagBytes(kDefineSprite, {4, 0, 1}), "", {}, {}, {}},
+      {"sprite with no End tag",
+       TagBytes(kDefineSprite, SpriteBody(4, Concat({head(0x3A), block(b1)}), false), true),
+       "SoundStream -> movie4.wav\n",
+       {"movie4.wav"},
+       {{"movie4.wav", b1}},
+       {}},
+      {"unknown codec 1",
+       Concat({video(1), frame(0, key)}),
+       "DefineVideoStream -> movie1.flv\nVideo not written: codec 1.\n",
+       {},
+       {},
+       {}},
+      {"unknown codec 7",
+       Concat({video(7), frame(0, key), frame(1, key)}),
+       "DefineVideoStream -> movie1.flv\nVideo not written: codec 7.\n",
+       {},
+       {},
+       {}},
+      {"empty frame",
+       Concat({video(3), frame(0, key), frame(1, {}), frame(2, inter)}),
+       "DefineVideoStream -> movie1.flv\nDamaged video: frame 1 is empty; the rest is kept.\n",
+       {"movie1.flv"},
+       {},
+       {{"movie1.flv", {key, inter}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MovieRun run = RunOnMovie(
+        SwfBuilder().Raw(c.tags).Tag(kDefineBinaryData, BinaryDataBody(200, {5})).End().Build(), {"-A"});
+    EXPECT_EQ(run.lines, std::string(c.lines) + "DefineBinaryData -> movie200.bin\n");
+    EXPECT_EQ(run.exitStatus, 0);
+    NameSet files = c.files;
+    files.insert("movie200.bin");
+    EXPECT_EQ(Names(run), files);
+    for (const std::string& line : Lines(c.lines)) {
+      if (line.rfind("Damaged ", 0) == 0 || line.rfind("Sound not", 0) == 0 ||
+          line.rfind("Video not", 0) == 0) {
+        EXPECT_NE(run.errors.find(line.substr(0, line.size() - 1)), std::string::npos) << run.errors;
+      }
+    }
+    for (const auto& [name, samples] : c.wav) {
+      const WavFile wav = ReadWav(run.files.at(name));
+      EXPECT_TRUE(wav.valid);
+      EXPECT_EQ(wav.samples, samples);
+    }
+    for (const auto& [name, bodies] : c.flv) {
+      const FlvFile flv = ReadFlv(run.files.at(name));
+      ASSERT_TRUE(flv.valid);
+      ASSERT_EQ(flv.tags.size(), bodies.size());
+      for (std::size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_EQ(flv.tags[i].body, bodies[i]) << i;
+      }
+    }
+  }
+}
+
 }  // namespace
