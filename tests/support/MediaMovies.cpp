@@ -194,25 +194,31 @@ std::vector<FlvTag> FfmpegVideoTags(const std::string& codec, const std::string&
 Bytes Vp6Key(std::uint32_t seed) { return Concat({{0x14, 0x46, 3, 4, 3, 4}, RandomBytes(300, seed)}); }
 Bytes Vp6Inter(std::uint32_t seed) { return Concat({{0x94}, RandomBytes(120, seed)}); }
 
+std::string Size(const VideoFrames& video) {
+  return std::to_string(video.width) + "x" + std::to_string(video.height);
+}
+
 }  // namespace
 
-VideoFrames MakeVideoFrames(const TempDir& dir, int codec, std::size_t count) {
+VideoFrames MakeVideoFrames(const TempDir& dir, int codec, std::size_t count, std::uint16_t width,
+                            std::uint16_t height) {
   VideoFrames video;
   video.codec = codec;
   const std::string path = dir / ("codec" + std::to_string(codec) + ".flv");
   switch (codec) {
     case 2:
-      video.width = 64;
-      video.height = 48;
-      for (const FlvTag& tag : FfmpegVideoTags("flv", "64x48", count, path)) {
+      video.width = width != 0 ? width : 64;
+      video.height = height != 0 ? height : 48;
+      for (const FlvTag& tag : FfmpegVideoTags("flv", Size(video), count, path)) {
         video.frames.emplace_back(tag.body.begin() + 1, tag.body.end());
       }
       break;
     case 3:
     case 6:
-      video.width = 96;
-      video.height = 64;
-      for (const FlvTag& tag : FfmpegVideoTags(codec == 3 ? "flashsv" : "flashsv2", "96x64", count, path)) {
+      video.width = width != 0 ? width : 96;
+      video.height = height != 0 ? height : 64;
+      for (const FlvTag& tag :
+           FfmpegVideoTags(codec == 3 ? "flashsv" : "flashsv2", Size(video), count, path)) {
         video.frames.push_back(tag.body);
       }
       video.flvPath = path;

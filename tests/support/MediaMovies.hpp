@@ -74,9 +74,10 @@ struct VideoFrames {
   std::string flvPath;        // ffmpeg's own FLV of them (screen video 2), else empty
 };
 // `count` frames of `codec`: H.263 and both screen videos from ffmpeg's
-// encoders, VP6 and VP6 with alpha built as key and inter frame headers over
-// pseudo-random data.
-VideoFrames MakeVideoFrames(const TempDir& dir, int codec, std::size_t count);
+// encoders (of the size given, or of their own), VP6 and VP6 with alpha
+// built as key and inter frame headers over pseudo-random data.
+VideoFrames MakeVideoFrames(const TempDir& dir, int codec, std::size_t count, std::uint16_t width = 0,
+                            std::uint16_t height = 0);
 // ffmpeg's frame hashes of the frames as it decodes them from a movie of
 // their own (screen video 2, which its movie reader does not know: from its
 // own FLV), cropped to the stream's size.
