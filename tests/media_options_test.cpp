@@ -7,10 +7,19 @@
 #include <valgrind/valgrind.h>
 #endif
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/Compress.hpp"
@@ -587,6 +596,117 @@ TEST(MediaLimits, LongStreamsInSmallMemory) {
     EXPECT_LT(peaks[1] - peaks[0], 4 * 1024);
   } else {
     EXPECT_LT(peaks[1], 16 * 1024);
+  }
+}
+
+// Movies read from FIFOs: each writer gives its movie's first part, then
+// `filler` bytes that the reader takes only once it is past that part, then
+// (with `together`, once every reader is past its first part, or after a
+// while when no more are reading at once) the rest.
+class FifoWriters {
+ public:
+  FifoWriters(const std::vector<std::string>& paths, const Bytes& first, const Bytes& rest, bool together) {
+    for (const std::string& path : paths) {
+      if (mkfifo(path.c_str(), 0600) != 0) {
+        throw std::runtime_error("cannot make a FIFO");
+      }
+    }
+    for (const std::string& path : paths) {
+      threads_.emplace_back([this, path, &first, &rest, together, count = paths.size()] {
+        const int fd = open(path.c_str(), O_WRONLY);
+        Put(fd, first);
+        if (together) {
+          std::unique_lock<std::mutex> hold(lock_);
+          ++past_;
+          changed_.notify_all();
+          changed_.wait_for(hold, std::chrono::seconds(3), [&] { return past_ == count; });
+        }
+        Put(fd, rest);
+        close(fd);
+      });
+    }
+  }
+  ~FifoWriters() {
+    for (std::thread& thread : threads_) {
+      thread.join();
+    }
+  }
+
+ private:
+  static void Put(int fd, const Bytes& bytes) {
+    std::size_t done = 0;
+    while (fd >= 0 && done < bytes.size()) {
+      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) {
+        return;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::size_t past_ = 0;
+  std::vector<std::thread> threads_;
+};
+
+// Four movies at once, each holding 256 files open, need more than the
+// 1,024 files that a process may commonly open: 4 jobs must still give what
+// one gives.
+TEST(MediaLimits, FourJobsWithinTheLimitOnOpenFiles) {
+  if (UnderValgrind()) {
+    GTEST_SKIP() << "valgrind keeps open files of its own";
+  }
+  SwfBuilder head;
+  for (std::uint16_t id = 1; id <= 256; ++id) {
+    head.Tag(kDefineVideoStream, DefineVideoStreamBody(id, 2, 16, 16, 3))
+        .Tag(kVideoFrame, VideoFrameBody(id, 0, kKey));
+  }
+  // The header and the first frames; then an unknown tag of 1 MiB, more than
+  // a FIFO and the reader's buffer hold, so that its last bytes go in only
+  // once the first frames are read.
+  const Bytes first = Concat({head.Build(), LongTagHeader(200, 1 << 20), Bytes((1 << 20) - 4096, 0)});
+  SwfBuilder tail;
+  for (std::uint16_t id = 1; id <= 256; ++id) {
+    tail.Tag(kVideoFrame, VideoFrameBody(id, 1, kInter));
+  }
+  const Bytes rest = Concat({Bytes(4096, 0), tail.End().Build()});
+  struct Case {
+    const char* name;
+    const char* limit;  // the shell's command that sets it
+  } const cases[] = {
+      {"1,024 soft and hard", "ulimit -n 1024"},
+      {"1,024 soft, more hard", "ulimit -S -n 1024"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunResult runs[2];
+    std::map<std::string, Bytes> files[2];
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(k == 0 ? "one job" : "four jobs");
+      TempDir dir;
+      std::vector<std::string> paths, names;
+      for (int i = 0; i < 4; ++i) {
+        names.push_back("m" + std::to_string(i) + ".swf");
+        paths.push_back(dir / names.back());
+      }
+      {
+        FifoWriters writers(paths, first, rest, k == 1);
+        std::vector<std::string> arguments = {"--video", "-j", k == 0 ? "1" : "4"};
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        RunOptions options;
+        options.wrapper = {"sh", "-c", std::string(c.limit) + " && exec \"$0\" \"$@\""};
+        runs[k] = RunZorbxProgram(dir.Path(), arguments, options);
+      }
+      files[k] = FilesIn(dir, std::set<std::string>(names.begin(), names.end()));
+    }
+    EXPECT_EQ(runs[0].exitStatus, 0);
+    EXPECT_EQ(runs[0].errors, "");
+    EXPECT_EQ(files[0].size(), 4 * 256u);
+    // A few lines of the difference, rather than a thousand.
+    EXPECT_TRUE(runs[1].output == runs[0].output) << runs[1].errors.substr(0, 300);
+    EXPECT_EQ(runs[1].exitStatus, runs[0].exitStatus);
+    EXPECT_TRUE(files[1] == files[0]) << files[1].size() << " files, not " << files[0].size();
   }
 }
 
