@@ -437,6 +437,23 @@ TEST(MediaCuts, EveryCutOfAMovieWithASoundAStreamInASpriteAndAVideo) {
       ASSERT_TRUE(StandsFor(line, wholeLines[matched])) << run.lines;
       ++matched;
     }
+    // A file for every line that names one, unless the line after it says
+    // that the data was not written.
+    std::set<std::string> named;
+    const std::vector<std::string> all = Lines(run.lines);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      const std::size_t arrow = all[i].find(" -> ");
+      const bool dropped = i + 1 < all.size() && all[i + 1].rfind("Damaged ", 0) == 0 &&
+                           all[i + 1].find("the rest is kept.") == std::string::npos;
+      if (arrow != std::string::npos && !dropped) {
+        named.insert(all[i].substr(arrow + 4, all[i].size() - arrow - 5));
+      }
+    }
+    std::set<std::string> written;
+    for (const auto& entry : run.files) {
+      written.insert(entry.first);
+    }
+    ASSERT_EQ(written, named) << run.lines;
     for (const auto& [name, bytes] : run.files) {
       SCOPED_TRACE(name);
       ASSERT_EQ(whole.files.count(name), 1u);
