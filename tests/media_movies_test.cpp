@@ -553,12 +553,13 @@ TEST(VideoMovies, EveryCodecWithFramesFromTheMainTimelineAndSprites) {
 // A frame for a stream that the movie does not define gets one line for
 // its id, wherever it comes, with no line of a tag before it; the defined
 // stream's frames around it are all kept. A frame before its stream's
-// definition has none either.
+// definition has none either; a stream with no frame gives no line.
 TEST(VideoMovies, FramesForAStreamTheMovieDoesNotDefine) {
   const Bytes key = {0x13, 1, 2, 3}, inter = {0x23, 4, 5};
   const MovieRun run = RunOnMovie(
       SwfBuilder()
           .Tag(kVideoFrame, VideoFrameBody(1, 0, key))
+          .Tag(kDefineVideoStream, DefineVideoStreamBody(2, 4, 16, 16, 3))
           .Tag(kDefineVideoStream, DefineVideoStreamBody(1, 4, 16, 16, 3))
           .Tag(kVideoFrame, VideoFrameBody(9, 0, key))
           .Tag(kVideoFrame, VideoFrameBody(1, 1, key))

@@ -553,22 +553,22 @@ TEST(MediaLimits, At256FilesOpenTheRestAreNotMade) {
 }
 
 // A 30-minute MP3 stream (one real frame, again and again, two to a block)
-// and a 2,000-frame video in small memory, whatever their length.
+// and a 2,000-frame video in small memory: less than the stream's length.
 TEST(MediaLimits, LongStreamsInSmallMemory) {
   if (UnderValgrind()) {
     GTEST_SKIP() << "peak memory means nothing under valgrind";
   }
   TempDir dir;
-  const Bytes tone = Mp3Frames(dir, 22050, 0.5);
+  const Bytes tone = Mp3Frames(dir, 44100, 0.5, 128);
   const std::vector<std::size_t> lengths = Mp3FrameLengths(tone);
   ASSERT_GT(lengths.size(), 4u);
   const Bytes frame = Slice(tone, lengths[0] + lengths[1], lengths[0] + lengths[1] + lengths[2]);
-  // 576 samples at 22050 Hz a frame: 30 minutes are 68,907 frames.
+  // 1,152 samples at 44100 Hz a frame: 30 minutes are 68,907 frames, 28 MB.
   const std::size_t blocks = 34454;
   const Bytes block = Concat({DWord(0x00000480), frame, frame});
   auto build = [&](std::size_t soundBlocks, std::size_t videoFrames) {
     SwfBuilder movie;
-    movie.Tag(kSoundStreamHead2, StreamHeadBody(0x2A))
+    movie.Tag(kSoundStreamHead2, StreamHeadBody(0x2E))
         .Tag(kDefineVideoStream, DefineVideoStreamBody(1, 2000, 16, 16, 3));
     for (std::size_t i = 0; i < std::max(soundBlocks, videoFrames); ++i) {
       if (i < soundBlocks) {

@@ -124,7 +124,7 @@ std::vector<std::size_t> Mp3FrameLengths(const Bytes& data) {
   return lengths;
 }
 
-Bytes Mp3Frames(const TempDir& dir, int rate, double seconds) {
+Bytes Mp3Frames(const TempDir& dir, int rate, double seconds, int kbps) {
   const std::string path = dir / ("tone" + std::to_string(rate) + ".mp3");
   if (RunTool("ffmpeg", {"-f",
                          "lavfi",
@@ -137,7 +137,7 @@ Bytes Mp3Frames(const TempDir& dir, int rate, double seconds) {
                          "-c:a",
                          "libmp3lame",
                          "-b:a",
-                         "32k",
+                         std::to_string(kbps) + "k",
                          "-write_xing",
                          "0",
                          "-id3v2_version",

@@ -55,9 +55,9 @@ WavFile ReadWav(const Bytes& file);
 // every version); empty when it is not a run of whole frames.
 std::vector<std::size_t> Mp3FrameLengths(const Bytes& data);
 
-// `seconds` of a tone as MP3 frames at `rate`, mono, without a tag or an
-// info frame.
-Bytes Mp3Frames(const TempDir& dir, int rate, double seconds);
+// `seconds` of a tone as MP3 frames at `rate` and `kbps`, mono, without a
+// tag or an info frame.
+Bytes Mp3Frames(const TempDir& dir, int rate, double seconds, int kbps = 32);
 
 // ffmpeg's FLV of a short sound with `options` (rate, channels, codec), as
 // its audio tags; the header byte of the first is the sound-info byte.
