@@ -9,11 +9,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -566,23 +568,32 @@ TEST(MediaLimits, LongStreamsInSmallMemory) {
   // 1,152 samples at 44100 Hz a frame: 30 minutes are 68,907 frames, 28 MB.
   const std::size_t blocks = 34454;
   const Bytes block = Concat({DWord(0x00000480), frame, frame});
-  auto build = [&](std::size_t soundBlocks, std::size_t videoFrames) {
-    SwfBuilder movie;
-    movie.Tag(kSoundStreamHead2, StreamHeadBody(0x2E))
-        .Tag(kDefineVideoStream, DefineVideoStreamBody(1, 2000, 16, 16, 3));
+  auto write = [&](const std::string& path, std::size_t soundBlocks, std::size_t videoFrames) {
+    std::ofstream file(path, std::ios::binary);
+    auto put = [&file](const Bytes& bytes) {
+      file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    put(SwfBuilder().Build());
+    put(Concat({TagBytes(kSoundStreamHead2, StreamHeadBody(0x2E)),
+                TagBytes(kDefineVideoStream, DefineVideoStreamBody(1, 2000, 16, 16, 3))}));
     for (std::size_t i = 0; i < std::max(soundBlocks, videoFrames); ++i) {
       if (i < soundBlocks) {
-        movie.LongTag(kSoundStreamBlock, block);
+        put(TagBytes(kSoundStreamBlock, block, true));
       }
       if (i < videoFrames) {
-        movie.LongTag(kVideoFrame,
-                      VideoFrameBody(1, static_cast<std::uint16_t>(i),
-                                     Concat({{i % 10 == 0 ? std::uint8_t{0x13} : std::uint8_t{0x23}},
-                                             RandomBytes(300, static_cast<std::uint32_t>(i))})));
+        const Bytes data = Concat({{i % 10 == 0 ? std::uint8_t{0x13} : std::uint8_t{0x23}},
+                                   RandomBytes(300, static_cast<std::uint32_t>(i))});
+        put(TagBytes(kVideoFrame, VideoFrameBody(1, static_cast<std::uint16_t>(i), data), true));
       }
-      movie.Tag(kShowFrame, {});
+      put(TagBytes(kShowFrame, {}));
     }
-    return movie.End().Build();
+    put(Word(kEnd));
+    const auto length = static_cast<std::uint32_t>(file.tellp());
+    file.seekp(4);
+    put(DWord(length));
+    if (!file) {
+      throw std::runtime_error("cannot write " + path);
+    }
   };
   struct Case {
     const char* name;
@@ -593,7 +604,17 @@ TEST(MediaLimits, LongStreamsInSmallMemory) {
     const Case& c = cases[k];
     SCOPED_TRACE(c.name);
     TempDir run;
-    WriteFile(run / "movie.swf", build(c.soundBlocks, c.videoFrames));
+    // Made in a child of its own: a forked run starts with this process's
+    // memory, which must stay small, and the sanitizers keep what is freed.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      write(run / "movie.swf", c.soundBlocks, c.videoFrames);
+      _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const RunResult result = RunZorbxProgram(run.Path(), {"-s", "--video", "movie"});
     EXPECT_EQ(WalkLines(result.output), "SoundStream -> movie.mp3\nDefineVideoStream -> movie1.flv\n");
     EXPECT_EQ(result.exitStatus, 0);
