@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -84,8 +88,16 @@ int AnonymousFile() {
 }
 
 // `text` less the lines that valgrind adds to a program's standard error
-// when the program runs under it ("==<pid>== ..."): they are not the program's.
+// when the program runs under it ("==<pid>== ..."): they are not the
+// program's. Only under valgrind, since the sanitizers' reports look alike.
 std::string WithoutValgrindLines(const std::string& text) {
+#ifdef RUNNING_ON_VALGRIND
+  if (RUNNING_ON_VALGRIND == 0) {
+    return text;
+  }
+#else
+  return text;
+#endif
   std::string kept;
   std::size_t from = 0;
   while (from < text.size()) {
