@@ -389,6 +389,35 @@ TEST(StreamSprites, TwoSpritesAndTheMainTimelineEachWithItsOwnStream) {
   }
 }
 
+// Of a sprite only its stream sound and its video frames are read: the
+// definitions in it, and a sprite in it, give nothing.
+TEST(StreamSprites, OnlyTheStreamAndTheFramesOfASpriteAreRead) {
+  const Bytes inner = StreamTags(0x00, {{1, 2, 3}});
+  const Bytes definitions = Concat({
+      TagBytes(kDefineSound, DefineSoundBody(2, 0x00, 3, {4, 5, 6})),
+      TagBytes(kDefineBinaryData, BinaryDataBody(3, {7})),
+      TagBytes(kDefineVideoStream, DefineVideoStreamBody(4, 1, 16, 16, 3)),
+      TagBytes(kVideoFrame, VideoFrameBody(4, 0, {0x13, 1})),
+      TagBytes(kDefineSprite, SpriteBody(6, inner), true),
+      TagBytes(kVideoFrame, VideoFrameBody(1, 1, {0x23, 2})),
+  });
+  const MovieRun run = RunOnMovie(SwfBuilder()
+                                      .Tag(kDefineVideoStream, DefineVideoStreamBody(1, 2, 16, 16, 3))
+                                      .Tag(kVideoFrame, VideoFrameBody(1, 0, {0x13, 1}))
+                                      .LongTag(kDefineSprite, SpriteBody(5, definitions))
+                                      .End()
+                                      .Build(),
+                                  {"-A"});
+  EXPECT_EQ(run.lines,
+            "DefineVideoStream -> movie1.flv\n"
+            "Damaged video: a frame for stream 4, which the movie does not define.\n");
+  EXPECT_EQ(run.exitStatus, 0);
+  ASSERT_EQ(Names(run), (NameSet{"movie1.flv"}));
+  const FlvFile flv = ReadFlv(run.files.at("movie1.flv"));
+  ASSERT_EQ(flv.tags.size(), 2u);
+  EXPECT_EQ(flv.tags[1].body, (Bytes{0x23, 2}));
+}
+
 // The format is the latest head's before the first block; heads after it
 // change nothing, and a head that no block follows gives nothing. Each case
 // runs on the main timeline and in a sprite.
