@@ -1,6 +1,7 @@
 #include "extractor/Batch.hpp"
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "extractor/Entry.hpp"
+#include "extractor/MediaTags.hpp"
 #include "extractor/Movie.hpp"
 #include "extractor/Version.hpp"
 #include "extractor/WriterPool.hpp"
@@ -40,6 +42,35 @@ int MakeFolders(const String& folder) {
     }
   }
   return 0;
+}
+
+// What one movie may hold open at once: its media files, its input, a
+// picture and the picture's read-back; and what the process holds besides.
+constexpr rlim_t kFilesPerJob = kMostMediaFilesOpen + 8;
+constexpr rlim_t kFilesBesideJobs = 16;
+
+// As many of `jobs` as the limit on open files lets run at once, each with
+// every file it may open, after raising that limit as far as it goes: more
+// would fail to create files that fewer create, and -j N must write what
+// -j 1 writes.
+int JobsWithinFileLimit(int jobs) {
+  rlimit limit{};
+  if (jobs <= 1 || getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    return jobs;
+  }
+  const rlim_t wanted = kFilesBesideJobs + kFilesPerJob * static_cast<rlim_t>(jobs);
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+    const rlimit raised{std::min(wanted, limit.rlim_max), limit.rlim_max};
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+      limit = raised;
+    }
+  }
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted) {
+    return jobs;
+  }
+  const rlim_t fit =
+      limit.rlim_cur > kFilesBesideJobs ? (limit.rlim_cur - kFilesBesideJobs) / kFilesPerJob : 0;
+  return static_cast<int>(std::max<rlim_t>(fit, 1));
 }
 
 }  // namespace
@@ -179,7 +210,7 @@ int RunMovies(const Options& options, Output& output) {
   }
   const OutputPlan plan{options.list, options.noClobber};
   const int cores = CoresAvailable();
-  const int jobs = options.jobs == 0 ? cores : options.jobs;
+  const int jobs = JobsWithinFileLimit(options.jobs == 0 ? cores : options.jobs);
   const int writers = options.writers >= 0 ? options.writers : DefaultWriters(cores, jobs);
   std::unique_ptr<WriterPool> pool;
   if (writers > 0) {

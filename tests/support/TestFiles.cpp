@@ -5,6 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -139,6 +143,33 @@ int AnonymousFile() {
   return fd;
 }
 
+// `text` less the lines that valgrind adds to a program's standard error
+// when the program runs under it ("==<pid>== ..."): they are not the
+// program's. Only under valgrind, since the sanitizers' reports look alike.
+std::string WithoutValgrindLines(const std::string& text) {
+#ifdef RUNNING_ON_VALGRIND
+  if (RUNNING_ON_VALGRIND == 0) {
+    return text;
+  }
+#else
+  return text;
+#endif
+  std::string kept;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    const std::size_t newline = text.find('\n', from);
+    const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
+    const std::size_t digits = text.find_first_not_of("0123456789", from + 2);
+    const bool valgrind = text.compare(from, 2, "==") == 0 && digits != std::string::npos &&
+                          digits > from + 2 && digits < end && text.compare(digits, 2, "==") == 0;
+    if (!valgrind) {
+      kept.append(text, from, end - from);
+    }
+    from = end;
+  }
+  return kept;
+}
+
 }  // namespace
 
 RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::string>& arguments,
@@ -205,7 +236,7 @@ RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::s
   result.peakKib = usage.ru_maxrss;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   lseek(errorFile, 0, SEEK_SET);
-  result.errors = ReadAll(errorFile);
+  result.errors = WithoutValgrindLines(ReadAll(errorFile));
   close(errorFile);
   return result;
 }
