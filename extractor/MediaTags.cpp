@@ -59,6 +59,15 @@ String MediaProblemLine(const MediaResult& result) {
   }
 }
 
+// Whether a file of this kind and length holds no sound or frame at all: an
+// MP3 file of no frame, an FLV file of its header alone, which players
+// refuse. A WAV file of no sample is a sound, if an empty one.
+bool HoldsNothing(const String& name, std::uint64_t bytes) {
+  constexpr std::uint64_t kFlvHeaderBytes = 13;
+  const String extension = Right(name, 4);
+  return (extension == ".mp3" && bytes == 0) || (extension == ".flv" && bytes <= kFlvHeaderBytes);
+}
+
 }  // namespace
 
 MediaTags::~MediaTags() {
@@ -117,12 +126,18 @@ void MediaTags::CloseMediaFile(std::size_t item, std::unique_ptr<OutputFile>& fi
     RecordResult(ImageResult{ImageOutcome::kNotWritten, reason, 0, 0}, record_.items[item], record_);
     return;
   }
-  RecordResult(ImageResult{ImageOutcome::kWritten, 0, file->Number(), file->Bytes()}, record_.items[item],
-               record_);
+  Item& done = record_.items[item];
+  if (HoldsNothing(done.wanted, file->Bytes())) {
+    file.reset();  // a file that nobody takes is removed
+    const bool video = done.code == 60;  // DefineVideoStream
+    SetProblem(done, ItemStatus::kDamaged, MessageFormat(video ? Message::kNoFrame : Message::kNoSound));
+    return;
+  }
+  RecordResult(ImageResult{ImageOutcome::kWritten, 0, file->Number(), file->Bytes()}, done, record_);
   file->Release();
   file.reset();
   // Damaged blocks and frames are left out; the file keeps the rest.
-  SetProblem(record_.items[item], ItemStatus::kWritten, MediaProblemLine(result));
+  SetProblem(done, ItemStatus::kWritten, MediaProblemLine(result));
 }
 
 // The character id, the sound-info byte, the number of samples, the data.
@@ -148,13 +163,19 @@ void MediaTags::DefineSound(TagData& tag, std::uint32_t code) {
     return;
   }
   MediaResult result;
-  const ImageResult written = WriteWholeImageFile(item.wanted, plan_, [&](BinaryFile& output) {
+  bool empty = false;
+  const String name = item.wanted;
+  const ImageResult written = WriteWholeImageFile(name, plan_, [&](BinaryFile& output) {
     result = WriteDefineSound(info, DecodeFixed32(count), tag, output);
-    return result.problem == MediaProblem::kNone;
+    std::uint64_t bytes = 0;
+    empty = output.CountedLength(bytes) && HoldsNothing(name, bytes);
+    return result.problem == MediaProblem::kNone && !empty;
   });
   Item& done = record_.items.back();
   RecordResult(written, done, record_);
-  SetProblem(done, ItemStatus::kDamaged, MediaProblemLine(result));
+  SetProblem(done, ItemStatus::kDamaged,
+             empty && result.problem == MediaProblem::kNone ? String(MessageFormat(Message::kNoSound))
+                                                            : MediaProblemLine(result));
 }
 
 // A reserved byte and the playback format, then the stream's own format.

@@ -58,6 +58,8 @@ constexpr Entry kTable[] = {
     {Message::kUndefinedStream, "Damaged video: a frame for stream %u, which the movie does not define."},
     {Message::kBlockWithoutHead, "Damaged sound: a stream block with no stream head before it."},
     {Message::kBinaryCutShort, "Damaged data: the tag ends before its data."},
+    {Message::kNoSound, "Damaged sound: it holds no sound data."},
+    {Message::kNoFrame, "Damaged video: it holds no frame."},
     {Message::kNoSystemReason, "failed for a reason that the system did not give"},
     {Message::kSymbolicLink, "a symbolic link, which is not followed"},
     {Message::kDamagedCompressedData, "its compressed data is damaged"},

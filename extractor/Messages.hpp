@@ -52,6 +52,8 @@ enum class Message {
   kUndefinedStream,  // the stream's id
   kBlockWithoutHead,
   kBinaryCutShort,
+  kNoSound,
+  kNoFrame,
   // Reasons on standard error.
   kNoSystemReason,
   kSymbolicLink,

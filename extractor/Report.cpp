@@ -201,8 +201,10 @@ std::string DiagnosticLines(const MovieRecord& record) {
     const String subject = item.ownLine ? item.Shown() : record.name;
     if (IsFileFailure(item)) {
       note(subject + ": " + SystemReason(item.systemError));
-    } else if (item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed) {
-      note(subject + ": " + item.problemLine);  // written all the same, less what was damaged
+    } else if (item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed ||
+               item.status == ItemStatus::kReported) {
+      // Written all the same, less what was damaged; or a line that says it is not.
+      note(subject + ": " + item.problemLine);
     } else {
       note(subject + ": " + Format(MessageFormat(Message::kNotWritten), item.problemLine));
     }
