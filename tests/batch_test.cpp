@@ -1,0 +1,177 @@
+// Many movies at once: records are handed over in the order of the command
+// line however they finish, so that a run with -j prints and leaves exactly
+// what -j 1 does.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "extractor/Batch.hpp"
+#include "tests/support/ArchiveMovies.hpp"
+#include "tests/support/Compress.hpp"
+#include "tests/support/TestFiles.hpp"
+
+namespace {
+
+using namespace swftest;
+
+TEST(ForEachInOrderTest, HandsRecordsOverInOrderWithAtMostJobsAtOnce) {
+  for (int jobs = 1; jobs <= 8; ++jobs) {
+    for (const std::size_t count : {0U, 1U, 2U, 7U, 40U}) {
+      SCOPED_TRACE("jobs " + std::to_string(jobs) + ", count " + std::to_string(count));
+      std::mutex lock;
+      std::condition_variable changed;
+      std::set<std::size_t> made;
+      std::size_t started = 0;
+      std::vector<std::size_t> order;
+      const auto make = [&](std::size_t i) {
+        std::unique_lock<std::mutex> hold(lock);
+        ++started;
+        changed.notify_all();
+        // An even item is finished only after the next one, so that the
+        // records come out of order whenever more than one is made at once.
+        if (jobs > 1 && i % 2 == 0 && i + 1 < count) {
+          EXPECT_TRUE(changed.wait_for(hold, std::chrono::minutes(1), [&]() { return made.count(i + 1) > 0; }))
+              << "item " << i << " waited for the next in vain";
+        }
+        made.insert(i);
+        changed.notify_all();
+        MovieRecord record;
+        record.name = Format("%d", static_cast<int>(i));
+        return record;
+      };
+      // While item i is taken, items 0 to i have left the window and up to
+      // `jobs` more may be made or wait: once as many have started as may,
+      // no more may start before the take ends.
+      const auto take = [&](std::size_t i, MovieRecord& record) {
+        EXPECT_STREQ(record.name.CStr(), std::to_string(i).c_str());
+        order.push_back(i);
+        const std::size_t allowed = i + 1 + static_cast<std::size_t>(jobs);
+        const std::size_t reachable = jobs == 1 ? i + 1 : std::min(count, allowed);
+        std::unique_lock<std::mutex> hold(lock);
+        EXPECT_TRUE(changed.wait_for(hold, std::chrono::minutes(1), [&]() { return started >= reachable; }))
+            << "only " << started << " of " << reachable << " items started while item " << i << " was taken";
+        hold.unlock();
+        std::this_thread::yield();
+        hold.lock();
+        EXPECT_LE(started, allowed) << "while item " << i << " was taken";
+      };
+      ForEachInOrder(count, jobs, make, take);
+      std::vector<std::size_t> expected(count);
+      for (std::size_t i = 0; i < count; ++i) {
+        expected[i] = i;
+      }
+      EXPECT_EQ(order, expected);
+    }
+  }
+}
+
+// A movie with every kind of line: tables, DefineBits, DefineBitsJPEG2, a
+// DefineBitsJPEG3 (only reported without -a) and, with -a, a damaged
+// lossless picture.
+Bytes GoodMovie() {
+  return SwfBuilder()
+      .FrameArea(0, 0, 320, 240)
+      .FrameCount(4)
+      .Tag(kJpegTables, kTinyTables)
+      .Tag(kDefineBits, ImageBody(1, kTinyImage))
+      .Tag(kDefineBitsJpeg2, ImageBody(2, StoredPicture(1, 0)))
+      .Tag(kDefineBitsJpeg3, ImageBody(3, Jpeg3Data(kTinyImage, {})))
+      .Tag(kDefineBitsLossless, ImageBody(4, LosslessData(5, 2, 2, Text("not a zlib stream"))))
+      .End()
+      .Build();
+}
+
+// A zlib-compressed movie whose stream is damaged halfway.
+Bytes DamagedCompressedMovie() {
+  Bytes movie = CompressCws(PictureMovie(5, Ids(1, 40), 200));
+  for (std::size_t i = movie.size() / 2; i < movie.size() / 2 + 8; ++i) {
+    movie[i] ^= 0x5A;
+  }
+  return movie;
+}
+
+// Good, cut, damaged, missing, folders, a movie twice, and w.swf and w2.swf,
+// whose pictures 23 and 3 are both called w23.jpg.
+void MakeMixedSet(const TempDir& dir) {
+  const Bytes good = GoodMovie();
+  WriteFile(dir / "good.swf", good);
+  WriteFile(dir / "cut.swf", Bytes(good.begin(), good.begin() + static_cast<long>(good.size() - 30)));
+  WriteFile(dir / "damaged.swf", DamagedCompressedMovie());
+  WriteFile(dir / "big.swf", PictureMovie(6, Ids(1, 300)));
+  WriteFile(dir / "w.swf", PictureMovie(7, {23}));
+  WriteFile(dir / "w2.swf", PictureMovie(8, {3}));
+  ASSERT_EQ(mkdir((dir / "folder.swf").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
+}
+
+const std::vector<std::string> kMixedMovies = {"big",  "good",    "cut", "missing", "folder.swf", "sub",
+                                               "damaged", "w", "w2",      "good",       "big"};
+
+struct BatchRun {
+  RunResult run;
+  Tree tree;
+};
+
+BatchRun RunMixedSet(const std::vector<std::string>& options, const std::vector<std::string>& jobs) {
+  TempDir dir;
+  MakeMixedSet(dir);
+  std::vector<std::string> arguments(options);
+  arguments.insert(arguments.end(), jobs.begin(), jobs.end());
+  arguments.insert(arguments.end(), kMixedMovies.begin(), kMixedMovies.end());
+  BatchRun result;
+  result.run = RunZorbxProgram(dir.Path(), arguments);
+  result.tree = ReadTree(dir.Path());
+  return result;
+}
+
+TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> options;
+    const char* w23;  // what out/w23.jpg or w23.jpg holds after the run
+  } cases[] = {
+      {"-o out", {"-z", "-o", "out"}, "out/w23.jpg"},
+      {"-n -o out", {"-z", "-n", "-o", "out"}, "out/w23.jpg"},
+      {"-a -n beside the movies", {"-z", "-a", "-n"}, "w23.jpg"},
+      {"--json -o out", {"-z", "--json", "-o", "out"}, "out/w23.jpg"},
+      {"-l -o out", {"-z", "-l", "-o", "out"}, nullptr},
+  };
+  const std::vector<std::vector<std::string>> jobCounts = {{"-j", "2"}, {"-j4"}, {"--jobs=8"}, {"-j", "0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const BatchRun one = RunMixedSet(c.options, {"-j", "1"});
+    // The run itself is as it should be, so that agreeing with it means something.
+    EXPECT_EQ(one.run.exitStatus, 1);
+    EXPECT_NE(one.run.errors.find("zorbx: missing.swf: No such file or directory\n"), std::string::npos)
+        << one.run.errors;
+    EXPECT_NE(one.run.errors.find("zorbx: damaged.swf: its compressed data is damaged\n"), std::string::npos)
+        << one.run.errors;
+    if (c.w23 != nullptr) {
+      const bool kept = std::find(c.options.begin(), c.options.end(), "-n") != c.options.end();
+      const Bytes w23 = StoredPicture(kept ? 7 : 8, 0);
+      EXPECT_EQ(one.tree.at(c.w23), "file:" + std::string(w23.begin(), w23.end()));
+    } else {
+      EXPECT_EQ(one.tree.count("out"), 0U);
+    }
+    for (const auto& jobs : jobCounts) {
+      SCOPED_TRACE(jobs.back());
+      const BatchRun many = RunMixedSet(c.options, jobs);
+      EXPECT_EQ(many.run.output, one.run.output);
+      EXPECT_EQ(many.run.errors, one.run.errors);
+      EXPECT_EQ(many.run.exitStatus, one.run.exitStatus);
+      EXPECT_EQ(TreeDifference(one.tree, many.tree), "");
+    }
+  }
+}
+
+}  // namespace
