@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <cstddef>
 #include <mutex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +173,103 @@ TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
       EXPECT_EQ(many.run.exitStatus, one.run.exitStatus);
       EXPECT_EQ(TreeDifference(one.tree, many.tree), "");
     }
+  }
+}
+
+
+// What the program wrote to `fd` in each write(2), in order, from a trace
+// of `strace -f -xx -s <large>`.
+std::vector<std::string> WritesTo(int fd, const std::string& trace) {
+  std::map<std::string, std::string> unfinished;  // by thread
+  std::vector<std::string> writes;
+  std::istringstream lines(trace);
+  std::string line;
+  const std::string resumed = "<... write resumed>";
+  const std::string pending = " <unfinished ...>";
+  while (std::getline(lines, line)) {
+    const std::size_t space = line.find(' ');
+    const std::string thread = line.substr(0, space);
+    std::string call = line.substr(space + 1);
+    if (call.size() > pending.size() && call.compare(call.size() - pending.size(), pending.size(), pending) == 0) {
+      unfinished[thread] = call.substr(0, call.size() - pending.size());
+      continue;
+    }
+    if (call.rfind(resumed, 0) == 0) {
+      call = unfinished[thread] + call.substr(resumed.size());
+    }
+    const std::string start = "write(" + std::to_string(fd) + ", \"";
+    if (call.rfind(start, 0) != 0) {
+      continue;
+    }
+    std::string bytes;
+    std::size_t at = start.size();
+    while (at + 3 < call.size() && call.compare(at, 2, "\\x") == 0) {
+      bytes += static_cast<char>(std::stoi(call.substr(at + 2, 2), nullptr, 16));
+      at += 4;
+    }
+    EXPECT_EQ(call.compare(at, 3, "\", "), 0) << "a write cut short in the trace: " << call.substr(0, 80);
+    writes.push_back(bytes);
+  }
+  return writes;
+}
+
+TEST(ReportWritesTest, EachMovieReachesItsOutputInOneWrite) {
+  const std::string strace = RequiredTool("strace");
+  // Reports of many kilobytes, so that a buffer of a few cannot pass for one write.
+  const std::vector<std::string> movies = {"big", "cut", "missing", "junk", "other"};
+  const auto makeMovies = [](const TempDir& dir) {
+    WriteFile(dir / "big.swf", PictureMovie(1, Ids(1, 800)));
+    const Bytes pictures = PictureMovie(2, Ids(1, 100));
+    WriteFile(dir / "cut.swf", Bytes(pictures.begin(), pictures.end() - 100));
+    WriteFile(dir / "junk.swf", Text("JUNK"));
+    WriteFile(dir / "other.swf", PictureMovie(3, Ids(2000, 200)));
+  };
+  struct Case {
+    const char* label;
+    std::vector<std::string> options;
+    bool banner;
+  } cases[] = {
+      {"-j 1", {"-j", "1"}, true},
+      {"-j 4", {"-j", "4"}, true},
+      {"--json -j 3", {"--json", "-j", "3"}, false},
+      {"-l -j 2", {"-l", "-j", "2"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // What each movie alone prints, after the banner.
+    std::vector<std::string> blocks;
+    std::vector<std::string> errorBlocks;
+    for (const std::string& movie : movies) {
+      TempDir alone;
+      makeMovies(alone);
+      std::vector<std::string> arguments(c.options);
+      arguments.push_back(movie);
+      const RunResult run = RunZorbxProgram(alone.Path(), arguments);
+      const std::string banner = c.banner ? BannerText() : "";
+      ASSERT_EQ(run.output.substr(0, banner.size()), banner);
+      blocks.push_back((blocks.empty() || !c.banner ? "" : "\n") + run.output.substr(banner.size()));
+      if (!run.errors.empty()) {
+        errorBlocks.push_back(run.errors);
+      }
+    }
+    TempDir dir;
+    makeMovies(dir);
+    const std::string trace = dir / "trace.txt";
+    RunOptions options;
+    options.wrapper = {strace, "-f", "-xx", "-s", "1000000", "-e", "trace=write", "-o", trace};
+    std::vector<std::string> arguments(c.options);
+    arguments.insert(arguments.end(), movies.begin(), movies.end());
+    const RunResult run = RunZorbxProgram(dir.Path(), arguments, options);
+    EXPECT_EQ(run.exitStatus, 1);
+    const Bytes traced = ReadFile(trace);
+    const std::string text(traced.begin(), traced.end());
+    std::vector<std::string> expected = blocks;
+    if (c.banner) {
+      expected.insert(expected.begin(), BannerText());
+    }
+    EXPECT_EQ(WritesTo(1, text), expected);
+    EXPECT_EQ(WritesTo(2, text), errorBlocks);
+    EXPECT_GT(blocks[0].size(), 16384U);
   }
 }
 

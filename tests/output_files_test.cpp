@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "extractor/OutputFiles.hpp"
+#include "tests/support/ArchiveMovies.hpp"
 #include "tests/support/TestFiles.hpp"
 
 namespace {
@@ -302,6 +306,115 @@ TEST(OutputFileTest, AFileNobodyTookLeavesNothing) {
       c.end(file);
     }
     EXPECT_EQ(TreeDifference({}, ReadTree(dir.Path())), "");
+  }
+}
+
+std::string FileOf(const Bytes& bytes) { return "file:" + std::string(bytes.begin(), bytes.end()); }
+
+// The program never opens what stands at a picture's name: a FIFO there
+// would hold a run that opened it until the timeout.
+TEST(ThingsInTheWayTest, EachKindAtAPicturesNameIsReplacedOrLeftAsItIs) {
+  const Bytes first = StoredPicture(1, 0);
+  const Bytes second = StoredPicture(1, 1);
+  const std::string refused = "DefineBits2 -> movie1.jpg\nError creating file.\nDefineBits2 -> movie2.jpg\n";
+  struct Case {
+    const char* label;
+    Occupant makeOccupant;
+    std::string lines;
+    std::string errors;
+    int exitStatus;
+    Tree left;  // besides movie.swf and movie2.jpg
+  } cases[] = {
+      {"a regular file with a second link", RegularFile, "DefineBits2 -> movie1.jpg\nDefineBits2 -> movie2.jpg\n", "",
+       0, {{"movie1.jpg", FileOf(first)}, {"link.jpg", FileOf("old")}}},
+      {"a symbolic link to a file", LinkToFile, refused,
+       "zorbx: movie1.jpg: a symbolic link, which is not followed\n", 1,
+       {{"movie1.jpg", "symlink:target.jpg"}, {"target.jpg", FileOf("old")}}},
+      {"a dangling symbolic link", DanglingLink, refused,
+       "zorbx: movie1.jpg: a symbolic link, which is not followed\n", 1, {{"movie1.jpg", "symlink:nowhere.jpg"}}},
+      {"a FIFO", Fifo, refused, "zorbx: movie1.jpg: not a regular file, which is not replaced\n", 1,
+       {{"movie1.jpg", "fifo"}}},
+      {"a socket", Socket, refused, "zorbx: movie1.jpg: not a regular file, which is not replaced\n", 1,
+       {{"movie1.jpg", "socket"}}},
+      {"a folder", Folder, refused, "zorbx: movie1.jpg: Is a directory\n", 1,
+       {{"movie1.jpg", "folder"}, {"movie1.jpg/inside", FileOf("old")}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const Bytes movie = PictureMovie(1, {1, 2});
+    WriteFile(dir / "movie.swf", movie);
+    c.makeOccupant(dir, dir / "movie1.jpg");
+    RunOptions options;
+    options.timeoutSeconds = 60;
+    const RunResult run = RunZorbxProgram(dir.Path(), {"movie"}, options);
+    ASSERT_EQ(run.signal, 0) << "the run did not end by itself";
+    EXPECT_EQ(WalkLines(run.output), c.lines);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    Tree left = c.left;
+    left["movie.swf"] = FileOf(movie);
+    left["movie2.jpg"] = FileOf(second);
+    EXPECT_EQ(TreeDifference(left, ReadTree(dir.Path())), "");
+  }
+}
+
+// Temporary names of each process's own: two runs that write the same
+// names into one folder at once never take each other's files away.
+TEST(TwoProcessesTest, WritingTheSameNamesIntoOneFolderAtOnce) {
+  constexpr int kPictures = 2000;
+  const Bytes movie = PictureMovie(4, Ids(1, kPictures), 300);
+  for (const bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "-n" : "replacing");
+    for (int round = 0; round < 3; ++round) {
+      TempDir dir;
+      WriteFile(dir / "movie.swf", movie);
+      std::vector<std::string> arguments = {"-o", "out", "movie"};
+      if (keep) {
+        arguments.insert(arguments.begin(), "-n");
+      }
+      RunOptions first;
+      first.report = ReportTarget::kFile;
+      first.reportPath = dir / "first.txt";
+      RunOptions second = first;
+      second.reportPath = dir / "second.txt";
+      ZorbxProcess one(dir.Path(), arguments, first);
+      ZorbxProcess two(dir.Path(), arguments, second);
+      const RunResult ran[] = {one.Wait(), two.Wait()};
+      for (const RunResult& run : ran) {
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.errors, "");
+      }
+      Tree expected;
+      for (int i = 0; i < kPictures; ++i) {
+        const std::string picture = FileOf(StoredPicture(4, static_cast<std::size_t>(i), 300));
+        const std::string base = "movie" + std::to_string(i + 1);
+        expected[base + ".jpg"] = picture;
+        if (keep) {
+          expected[base + "_2.jpg"] = picture;
+        }
+      }
+      EXPECT_EQ(TreeDifference(expected, ReadTree(dir / "out")), "");
+      if (keep) {
+        // Between them the two reports name every file once.
+        std::multiset<std::string> named;
+        for (const char* report : {"first.txt", "second.txt"}) {
+          const Bytes text = ReadFile(dir / report);
+          std::istringstream lines(std::string(text.begin(), text.end()));
+          std::string line;
+          while (std::getline(lines, line)) {
+            if (line.rfind("DefineBits2 -> out/", 0) == 0) {
+              named.insert(line.substr(19));
+            }
+          }
+        }
+        std::multiset<std::string> files;
+        for (const auto& entry : expected) {
+          files.insert(entry.first);
+        }
+        EXPECT_TRUE(named == files) << named.size() << " lines for " << files.size() << " files";
+      }
+    }
   }
 }
 

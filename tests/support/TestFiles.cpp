@@ -266,6 +266,14 @@ ZorbxProcess::ZorbxProcess(const std::string& directory, const std::vector<std::
     if (chdir(directory.c_str()) != 0) {
       _exit(127);
     }
+    // Whatever the tests' own process does with these, the program starts as from a shell.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+      signal(stop, SIG_DFL);
+      sigaddset(&stopping, stop);
+    }
+    sigprocmask(SIG_UNBLOCK, &stopping, nullptr);
     // The timer outlives exec.
     alarm(options.timeoutSeconds);
     execvp(argv[0], argv.data());
