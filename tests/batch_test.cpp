@@ -189,7 +189,8 @@ std::vector<std::string> WritesTo(int fd, const std::string& trace) {
   while (std::getline(lines, line)) {
     const std::size_t space = line.find(' ');
     const std::string thread = line.substr(0, space);
-    std::string call = line.substr(space + 1);
+    // strace pads the thread's number to a width of its own.
+    std::string call = line.substr(std::min(line.find_first_not_of(' ', space), line.size()));
     if (call.size() > pending.size() && call.compare(call.size() - pending.size(), pending.size(), pending) == 0) {
       unfinished[thread] = call.substr(0, call.size() - pending.size());
       continue;
