@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <map>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -35,6 +36,15 @@ TEST(ForEachInOrderTest, HandsRecordsOverInOrderWithAtMostJobsAtOnce) {
       std::set<std::size_t> made;
       std::size_t started = 0;
       std::vector<std::size_t> order;
+      // A wait in vain fails the test once; the waits after it pass at once.
+      bool stuck = false;
+      const auto waitFor = [&](std::unique_lock<std::mutex>& hold, const std::function<bool()>& ready) {
+        if (!stuck) {
+          stuck = !changed.wait_for(hold, std::chrono::seconds(20), ready);
+          return !stuck;
+        }
+        return true;
+      };
       const auto make = [&](std::size_t i) {
         std::unique_lock<std::mutex> hold(lock);
         ++started;
@@ -42,7 +52,7 @@ TEST(ForEachInOrderTest, HandsRecordsOverInOrderWithAtMostJobsAtOnce) {
         // An even item is finished only after the next one, so that the
         // records come out of order whenever more than one is made at once.
         if (jobs > 1 && i % 2 == 0 && i + 1 < count) {
-          EXPECT_TRUE(changed.wait_for(hold, std::chrono::minutes(1), [&]() { return made.count(i + 1) > 0; }))
+          EXPECT_TRUE(waitFor(hold, [&]() { return made.count(i + 1) > 0; }))
               << "item " << i << " waited for the next in vain";
         }
         made.insert(i);
@@ -60,7 +70,7 @@ TEST(ForEachInOrderTest, HandsRecordsOverInOrderWithAtMostJobsAtOnce) {
         const std::size_t allowed = i + 1 + static_cast<std::size_t>(jobs);
         const std::size_t reachable = jobs == 1 ? i + 1 : std::min(count, allowed);
         std::unique_lock<std::mutex> hold(lock);
-        EXPECT_TRUE(changed.wait_for(hold, std::chrono::minutes(1), [&]() { return started >= reachable; }))
+        EXPECT_TRUE(waitFor(hold, [&]() { return started >= reachable; }))
             << "only " << started << " of " << reachable << " items started while item " << i << " was taken";
         hold.unlock();
         std::this_thread::yield();
