@@ -134,14 +134,21 @@ struct BatchRun {
   Tree tree;
 };
 
-BatchRun RunMixedSet(const std::vector<std::string>& options, const std::vector<std::string>& jobs) {
+// The default address space holds a stack and a malloc arena for each of
+// up to 16 threads.
+BatchRun RunMixedSet(const std::vector<std::string>& options, const std::vector<std::string>& jobs,
+                     int times = 1, long addressSpaceMib = 4096) {
   TempDir dir;
   MakeMixedSet(dir);
   std::vector<std::string> arguments(options);
   arguments.insert(arguments.end(), jobs.begin(), jobs.end());
-  arguments.insert(arguments.end(), kMixedMovies.begin(), kMixedMovies.end());
+  for (int i = 0; i < times; ++i) {
+    arguments.insert(arguments.end(), kMixedMovies.begin(), kMixedMovies.end());
+  }
+  RunOptions run;
+  run.addressSpaceMib = addressSpaceMib;
   BatchRun result;
-  result.run = RunZorbxProgram(dir.Path(), arguments);
+  result.run = RunZorbxProgram(dir.Path(), arguments, run);
   result.tree = ReadTree(dir.Path());
   return result;
 }
@@ -186,6 +193,20 @@ TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
   }
 }
 
+
+// In 512 MiB of address space, the limit of most test runs, the system gives
+// far fewer than a thread with its stack for each of 110 movies: the run should
+// go on with the threads it has. Disabled while the run ends in
+// std::terminate instead, leaving its temporary files.
+TEST(JobsTest, DISABLED_MoreJobsThanTheSystemGivesThreadsForStillGiveWhatOneJobGives) {
+  const std::vector<std::string> options = {"-z", "-n", "-o", "out"};
+  const BatchRun one = RunMixedSet(options, {"-j", "1"}, 10, 512);
+  const BatchRun many = RunMixedSet(options, {"-j", "1024"}, 10, 512);
+  EXPECT_EQ(many.run.output, one.run.output);
+  EXPECT_EQ(many.run.errors, one.run.errors);
+  EXPECT_EQ(many.run.exitStatus, one.run.exitStatus);
+  EXPECT_EQ(TreeDifference(one.tree, many.tree), "");
+}
 
 // What the program wrote to `fd` in each write(2), in order, from a trace
 // of `strace -f -xx -s <large>`.
