@@ -248,8 +248,12 @@ std::vector<std::string> WritesTo(int fd, const std::string& trace) {
 TEST(ReportWritesTest, EachMovieReachesItsOutputInOneWrite) {
   const std::string strace = RequiredTool("strace");
   // Reports of many kilobytes, so that a buffer of a few cannot pass for one write.
-  const std::vector<std::string> movies = {"big", "cut", "missing", "junk", "other"};
+  const std::vector<std::string> movies = {"big", "cut", "missing", "junk", "broken", "other"};
   const auto makeMovies = [](const TempDir& dir) {
+    // Two lines on standard error: a picture that cannot be made, and the cut.
+    const Bytes broken = PictureMovie(4, Ids(1, 50));
+    WriteFile(dir / "broken.swf", Bytes(broken.begin(), broken.end() - 10));
+    ASSERT_EQ(mkdir((dir / "broken3.jpg").c_str(), 0777), 0);
     WriteFile(dir / "big.swf", PictureMovie(1, Ids(1, 800)));
     const Bytes pictures = PictureMovie(2, Ids(1, 100));
     WriteFile(dir / "cut.swf", Bytes(pictures.begin(), pictures.end() - 100));
