@@ -366,7 +366,7 @@ TEST(TwoProcessesTest, WritingTheSameNamesIntoOneFolderAtOnce) {
   const Bytes movie = PictureMovie(4, Ids(1, kPictures), 300);
   for (const bool keep : {false, true}) {
     SCOPED_TRACE(keep ? "-n" : "replacing");
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
       TempDir dir;
       WriteFile(dir / "movie.swf", movie);
       std::vector<std::string> arguments = {"-o", "out", "movie"};

@@ -24,13 +24,30 @@ constexpr std::size_t kPictureSize = 2000;
 constexpr std::uint32_t kSeedA = 1;
 constexpr std::uint32_t kSeedB = 2;
 
+// The first picture of a.swf is large, so that a file written in place
+// would be caught half written.
+constexpr std::size_t kFirstPictureSize = 8 << 20;
+
+std::size_t PictureSize(char movie, unsigned id) {
+  return movie == 'a' && id == 1 ? kFirstPictureSize : kPictureSize;
+}
+
+Bytes MoviePictures(char movie, std::uint32_t seed) {
+  SwfBuilder builder;
+  for (unsigned id = 1; id <= kPictures; ++id) {
+    builder.Tag(kDefineBitsJpeg2,
+                ImageBody(static_cast<std::uint16_t>(id), StoredPicture(seed, id - 1, PictureSize(movie, id))));
+  }
+  return builder.End().Build();
+}
+
 const Bytes& MovieA() {
-  static const Bytes movie = PictureMovie(kSeedA, Ids(1, kPictures), kPictureSize);
+  static const Bytes movie = MoviePictures('a', kSeedA);
   return movie;
 }
 
 const Bytes& MovieB() {
-  static const Bytes movie = PictureMovie(kSeedB, Ids(1, kPictures), kPictureSize);
+  static const Bytes movie = MoviePictures('b', kSeedB);
   return movie;
 }
 
@@ -61,7 +78,7 @@ bool ExpectedBytes(const std::string& name, Bytes& bytes) {
       name != std::string(1, movie) + std::to_string(id) + ".jpg") {
     return false;
   }
-  bytes = StoredPicture(movie == 'a' ? kSeedA : kSeedB, id - 1, kPictureSize);
+  bytes = StoredPicture(movie == 'a' ? kSeedA : kSeedB, id - 1, PictureSize(movie, id));
   return true;
 }
 
@@ -99,7 +116,10 @@ void StopAtEveryMoment(int stop) {
       // Reading a folder of thousands of names slows the run that fills it.
       usleep(2000);
     }
-    ASSERT_TRUE(reached) << "the run ended first";
+    if (!reached) {
+      ADD_FAILURE() << "the run ended first";
+      continue;
+    }
     ASSERT_EQ(kill(run.Pid(), stop), 0);
     const RunResult result = run.Wait();
     EXPECT_EQ(result.signal, stop) << "exit status " << result.exitStatus << "\n" << result.errors;
