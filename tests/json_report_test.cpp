@@ -377,6 +377,33 @@ TEST(JsonReportTest, BytesOfANameThatAreNotUtf8BecomeReplacementCharacters) {
   }
 }
 
+TEST(JsonReportTest, AReportIntoAFullDeviceFailsAsTheTextDoes) {
+  if (!FileExists("/dev/full")) {
+    GTEST_SKIP() << "no /dev/full here";
+  }
+  struct Case {
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {{"a", "b"}},
+      {{"--json", "a", "b"}},
+      {{"--json", "-j", "2", "a", "b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0] + " " + std::to_string(c.arguments.size()));
+    TempDir dir;
+    WriteFile(dir / "a.swf", PictureMovie(1, {1, 2}));
+    WriteFile(dir / "b.swf", PictureMovie(2, {3}));
+    RunOptions options;
+    options.report = ReportTarget::kFile;
+    options.reportPath = "/dev/full";
+    const RunResult run = RunZorbxProgram(dir.Path(), c.arguments, options);
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.errors, "zorbx: cannot write the report: No space left on device\n");
+    EXPECT_EQ(ReadFile(dir / "a2.jpg"), StoredPicture(1, 1));
+    EXPECT_EQ(ReadFile(dir / "b3.jpg"), StoredPicture(2, 0));
+  }
+}
+
 TEST(JsonReportTest, AMovieWithoutAnyPrintsOnlyTheUsageOnStandardError) {
   TempDir dir;
   const RunResult text = RunZorbxProgram(dir.Path(), {});
