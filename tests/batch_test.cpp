@@ -1,16 +1,17 @@
 // Many movies at once: records are handed over in the order of the command
 // line however they finish, so that a run with -j prints and leaves exactly
 // what -j 1 does.
-#include <gtest/gtest.h>
+#include "extractor/Batch.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <map>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -18,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "extractor/Batch.hpp"
 #include "tests/support/ArchiveMovies.hpp"
 #include "tests/support/Compress.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -126,8 +126,8 @@ void MakeMixedSet(const TempDir& dir) {
   ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
 }
 
-const std::vector<std::string> kMixedMovies = {"big",  "good",    "cut", "missing", "folder.swf", "sub",
-                                               "damaged", "w", "w2",      "good",       "big"};
+const std::vector<std::string> kMixedMovies = {"big",     "good", "cut", "missing", "folder.swf", "sub",
+                                               "damaged", "w",    "w2",  "good",    "big"};
 
 struct BatchRun {
   RunResult run;
@@ -193,7 +193,6 @@ TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
   }
 }
 
-
 // In 512 MiB of address space, the limit of most test runs, the system gives
 // far fewer than a thread with its stack for each of 110 movies: the run should
 // go on with the threads it has. Disabled while the run ends in
@@ -222,7 +221,8 @@ std::vector<std::string> WritesTo(int fd, const std::string& trace) {
     const std::string thread = line.substr(0, space);
     // strace pads the thread's number to a width of its own.
     std::string call = line.substr(std::min(line.find_first_not_of(' ', space), line.size()));
-    if (call.size() > pending.size() && call.compare(call.size() - pending.size(), pending.size(), pending) == 0) {
+    if (call.size() > pending.size() &&
+        call.compare(call.size() - pending.size(), pending.size(), pending) == 0) {
       unfinished[thread] = call.substr(0, call.size() - pending.size());
       continue;
     }

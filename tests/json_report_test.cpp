@@ -2,7 +2,6 @@
 // by line here, the JSON by nlohmann, and every field must tell what the
 // text and the files tell.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -99,7 +98,7 @@ std::vector<TextMovie> ParseText(const std::string& output) {
 // The tag codes of the format, for each label that the lines give.
 int CodeOf(const std::string& tag) {
   static const std::map<std::string, int> codes = {
-      {"Jpeg Tables", 8},  {"DefineBits", 6},          {"DefineBits2", 21},          {"DefineBits3", 35},
+      {"Jpeg Tables", 8},  {"DefineBits", 6},          {"DefineBits2", 21},         {"DefineBits3", 35},
       {"DefineBits4", 90}, {"DefineBitsLossless", 20}, {"DefineBitsLossless2", 36},
   };
   return codes.at(tag);
@@ -171,7 +170,8 @@ void ExpectSameMovie(const Json& json, const TextMovie& text, const std::string&
     const Json& item = items[i];
     const TextItem& line = text.items[i];
     SCOPED_TRACE(line.tag + " -> " + line.file);
-    EXPECT_EQ(KeysOf(item), (std::vector<std::string>{"tag", "code", "id", "file", "bytes", "status", "problem"}));
+    EXPECT_EQ(KeysOf(item),
+              (std::vector<std::string>{"tag", "code", "id", "file", "bytes", "status", "problem"}));
     EXPECT_EQ(item.at("tag"), line.tag);
     EXPECT_EQ(item.at("code").get<int>(), CodeOf(line.tag));
     EXPECT_EQ(item.at("problem"), line.problem.empty() ? Json(nullptr) : Json(line.problem));

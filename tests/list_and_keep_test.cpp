@@ -2,7 +2,6 @@
 // file, and without it a picture that replaces one written earlier in the
 // run is told on standard error.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,10 +122,10 @@ TEST(NoClobberTest, ANameTakenBeforeTheRunGetsTheFirstFreeNumber) {
     ASSERT_EQ(mkdir((dir / "movie5.jpg").c_str(), 0777), 0);
     WriteFile(dir / "movie6_2.jpg", Text("regular 2"));
   };
-  const Tree untouched = {{"movie1.jpg", "file:regular"},   {"movie2.jpg", "fifo"},
+  const Tree untouched = {{"movie1.jpg", "file:regular"},       {"movie2.jpg", "fifo"},
                           {"movie3.jpg", "symlink:movie1.jpg"}, {"movie4.jpg", "file:regular"},
-                          {"movie4_2.jpg", "file:regular 2"}, {"movie5.jpg", "folder"},
-                          {"movie6_2.jpg", "file:regular 2"}, {"movie.swf", FileOf(movie)}};
+                          {"movie4_2.jpg", "file:regular 2"},   {"movie5.jpg", "folder"},
+                          {"movie6_2.jpg", "file:regular 2"},   {"movie.swf", FileOf(movie)}};
   struct Case {
     const char* label;
     std::vector<std::string> options;
@@ -206,8 +205,10 @@ TEST(NoClobberTest, EveryFrameOfOneIdIsKeptOnlyWithN) {
   } cases[] = {
       {200, true, ""},
       {200, false,
-       "zorbx: movie.swf: 199 pictures replaced files written earlier in this run (-n keeps every picture)\n"},
-      {2, false, "zorbx: movie.swf: 1 picture replaced a file written earlier in this run (-n keeps every picture)\n"},
+       "zorbx: movie.swf: 199 pictures replaced files written earlier in this run (-n keeps every "
+       "picture)\n"},
+      {2, false,
+       "zorbx: movie.swf: 1 picture replaced a file written earlier in this run (-n keeps every picture)\n"},
       {1, false, ""},
   };
   for (const Case& c : cases) {
@@ -215,8 +216,8 @@ TEST(NoClobberTest, EveryFrameOfOneIdIsKeptOnlyWithN) {
     TempDir dir;
     const Bytes movie = PictureMovie(9, std::vector<std::uint16_t>(static_cast<std::size_t>(c.frames), 0));
     WriteFile(dir / "movie.swf", movie);
-    const RunResult run = RunZorbxProgram(dir.Path(), c.keep ? std::vector<std::string>{"-n", "movie"}
-                                                             : std::vector<std::string>{"movie"});
+    const RunResult run = RunZorbxProgram(
+        dir.Path(), c.keep ? std::vector<std::string>{"-n", "movie"} : std::vector<std::string>{"movie"});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.errors, c.errors);
     std::string lines;

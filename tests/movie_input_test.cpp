@@ -2,7 +2,6 @@
 // ("-"), a FIFO, or a name read as given. A movie that cannot seek is read
 // through its skipped tags and must give what the regular file gives.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,10 +97,11 @@ TEST(MovieInputTest, APipeOrAFifoGivesWhatTheRegularFileGives) {
     piped.timeoutSeconds = 60;
     arguments.back() = "-";
     const RunResult fromPipe = RunZorbxProgram(pipeDir.Path(), arguments, piped);
-    const std::string output = Replaced(Replaced(fromPipe.output, "Filename  : -\n", "Filename  : movie.swf\n"),
-                                        " -> stdin", " -> movie");
+    const std::string output = Replaced(
+        Replaced(fromPipe.output, "Filename  : -\n", "Filename  : movie.swf\n"), " -> stdin", " -> movie");
     EXPECT_EQ(Replaced(output, " -> out/stdin", " -> out/movie"), fromFile.output);
-    EXPECT_EQ(Replaced(Replaced(fromPipe.errors, "zorbx: -: ", "zorbx: movie.swf: "), "zorbx: stdin", "zorbx: movie"),
+    EXPECT_EQ(Replaced(Replaced(fromPipe.errors, "zorbx: -: ", "zorbx: movie.swf: "), "zorbx: stdin",
+                       "zorbx: movie"),
               fromFile.errors);
     EXPECT_EQ(fromPipe.exitStatus, fromFile.exitStatus);
     EXPECT_EQ(TreeDifference(PicturesOf(fileDir, "movie"), PicturesOf(pipeDir, "movie")), "");
@@ -151,8 +151,13 @@ TEST(MovieInputTest, ANameIsReadAsGivenOnlyWhenItsSwfNameIsNoFile) {
       {"another extension", {"data.bin"}, nullptr, {"data.bin"}, "data.bin", "data.bin5.jpg", ""},
       {"an extension in capitals", {"M.SWF"}, nullptr, {"M.SWF"}, "M.SWF", "M5.jpg", ""},
       {"a link to a movie", {"target"}, "target", {"link"}, "link", "link5.jpg", ""},
-      {"into a folder", {"sub/8f3a9c0d"}, nullptr, {"-o", "out", "sub/8f3a9c0d"}, "sub/8f3a9c0d",
-       "out/8f3a9c0d5.jpg", ""},
+      {"into a folder",
+       {"sub/8f3a9c0d"},
+       nullptr,
+       {"-o", "out", "sub/8f3a9c0d"},
+       "sub/8f3a9c0d",
+       "out/8f3a9c0d5.jpg",
+       ""},
       {"a folder", {"d/inside"}, nullptr, {"d"}, "", "", "zorbx: d.swf: No such file or directory\n"},
       {"neither", {}, nullptr, {"nothing"}, "", "", "zorbx: nothing.swf: No such file or directory\n"},
   };

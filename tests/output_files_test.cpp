@@ -2,7 +2,6 @@
 // name of its own and takes its final name only at the commit, which never
 // opens, follows or replaces anything but a regular file.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +32,8 @@ std::string WriteTemporary(const std::string& name, const OutputPlan& plan, cons
   if (!file.Open(name.c_str(), plan, reason)) {
     return "";
   }
-  file.File().WriteBytes(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<std::uint32_t>(text.size()));
+  file.File().WriteBytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                         static_cast<std::uint32_t>(text.size()));
   EXPECT_TRUE(file.Finish(reason)) << reason;
   EXPECT_EQ(file.Bytes(), text.size());
   return file.Release().CStr();
@@ -85,7 +85,9 @@ void LinkToFile(const TempDir& dir, const std::string& path) {
   WriteFile(dir / "target.jpg", Text("old"));
   ASSERT_EQ(symlink("target.jpg", path.c_str()), 0);
 }
-void DanglingLink(const TempDir&, const std::string& path) { ASSERT_EQ(symlink("nowhere.jpg", path.c_str()), 0); }
+void DanglingLink(const TempDir&, const std::string& path) {
+  ASSERT_EQ(symlink("nowhere.jpg", path.c_str()), 0);
+}
 void LinkToFolder(const TempDir& dir, const std::string& path) {
   ASSERT_EQ(mkdir((dir / "sub").c_str(), 0777), 0);
   ASSERT_EQ(symlink("sub", path.c_str()), 0);
@@ -134,34 +136,70 @@ TEST(CommitFileTest, WhatStandsAtTheNameDecidesWhereTheFileGoes) {
     const char* label;
     Occupant makeOccupant;
     OutputPlan plan;
-    int openReason;     // 0: it opens
-    const char* file;   // the name it takes
-    Tree tree;          // the folder afterwards
+    int openReason;    // 0: it opens
+    const char* file;  // the name it takes
+    Tree tree;         // the folder afterwards
   } cases[] = {
       {"nothing", Nothing, real, 0, "m1.jpg", {{"m1.jpg", FileOf("new")}}},
-      {"a regular file: replaced, its other link keeps the old bytes", RegularFile, real, 0, "m1.jpg",
+      {"a regular file: replaced, its other link keeps the old bytes",
+       RegularFile,
+       real,
+       0,
+       "m1.jpg",
        {{"m1.jpg", FileOf("new")}, {"link.jpg", FileOf("old")}}},
-      {"a symbolic link to a file", LinkToFile, real, ELOOP, nullptr,
+      {"a symbolic link to a file",
+       LinkToFile,
+       real,
+       ELOOP,
+       nullptr,
        {{"m1.jpg", "symlink:target.jpg"}, {"target.jpg", FileOf("old")}}},
       {"a dangling symbolic link", DanglingLink, real, ELOOP, nullptr, {{"m1.jpg", "symlink:nowhere.jpg"}}},
       {"a folder", Folder, real, EISDIR, nullptr, {{"m1.jpg", "folder"}, {"m1.jpg/inside", FileOf("old")}}},
       {"a FIFO", Fifo, real, kNotRegularFile, nullptr, {{"m1.jpg", "fifo"}}},
       {"a socket", Socket, real, kNotRegularFile, nullptr, {{"m1.jpg", "socket"}}},
-      {"-n, a regular file", RegularFile, keep, 0, "m1_2.jpg",
+      {"-n, a regular file",
+       RegularFile,
+       keep,
+       0,
+       "m1_2.jpg",
        {{"m1.jpg", FileOf("old")}, {"link.jpg", FileOf("old")}, {"m1_2.jpg", FileOf("new")}}},
-      {"-n, a dangling symbolic link", DanglingLink, keep, 0, "m1_2.jpg",
+      {"-n, a dangling symbolic link",
+       DanglingLink,
+       keep,
+       0,
+       "m1_2.jpg",
        {{"m1.jpg", "symlink:nowhere.jpg"}, {"m1_2.jpg", FileOf("new")}}},
       {"-n, a FIFO", Fifo, keep, 0, "m1_2.jpg", {{"m1.jpg", "fifo"}, {"m1_2.jpg", FileOf("new")}}},
-      {"-n, a folder", Folder, keep, 0, "m1_2.jpg",
+      {"-n, a folder",
+       Folder,
+       keep,
+       0,
+       "m1_2.jpg",
        {{"m1.jpg", "folder"}, {"m1.jpg/inside", FileOf("old")}, {"m1_2.jpg", FileOf("new")}}},
-      {"-n, two names taken", TwoTaken, keep, 0, "m1_3.jpg",
+      {"-n, two names taken",
+       TwoTaken,
+       keep,
+       0,
+       "m1_3.jpg",
        {{"m1.jpg", FileOf("old")}, {"m1_2.jpg", FileOf("old 2")}, {"m1_3.jpg", FileOf("new")}}},
       {"-l, nothing", Nothing, list, 0, "m1.jpg", {}},
-      {"-l, a regular file", RegularFile, list, 0, "m1.jpg",
+      {"-l, a regular file",
+       RegularFile,
+       list,
+       0,
+       "m1.jpg",
        {{"m1.jpg", FileOf("old")}, {"link.jpg", FileOf("old")}}},
-      {"-l, a symbolic link", LinkToFile, list, ELOOP, nullptr,
+      {"-l, a symbolic link",
+       LinkToFile,
+       list,
+       ELOOP,
+       nullptr,
        {{"m1.jpg", "symlink:target.jpg"}, {"target.jpg", FileOf("old")}}},
-      {"-l -n, two names taken", TwoTaken, listKeep, 0, "m1_3.jpg",
+      {"-l -n, two names taken",
+       TwoTaken,
+       listKeep,
+       0,
+       "m1_3.jpg",
        {{"m1.jpg", FileOf("old")}, {"m1_2.jpg", FileOf("old 2")}}},
   };
   for (const Case& c : cases) {
@@ -229,12 +267,24 @@ TEST(CommitFileTest, WhatCameToTheNameAfterTheOpenIsStillLeftAlone) {
     const char* file;
     Tree tree;
   } cases[] = {
-      {"a folder", Folder, {false, false}, EISDIR, "m1.jpg",
+      {"a folder",
+       Folder,
+       {false, false},
+       EISDIR,
+       "m1.jpg",
        {{"m1.jpg", "folder"}, {"m1.jpg/inside", FileOf("old")}}},
-      {"a dangling symbolic link", DanglingLink, {false, false}, ELOOP, "m1.jpg",
+      {"a dangling symbolic link",
+       DanglingLink,
+       {false, false},
+       ELOOP,
+       "m1.jpg",
        {{"m1.jpg", "symlink:nowhere.jpg"}}},
       {"a FIFO", Fifo, {false, false}, kNotRegularFile, "m1.jpg", {{"m1.jpg", "fifo"}}},
-      {"-n, a regular file", RegularFile, {false, true}, 0, "m1_2.jpg",
+      {"-n, a regular file",
+       RegularFile,
+       {false, true},
+       0,
+       "m1_2.jpg",
        {{"m1.jpg", FileOf("old")}, {"link.jpg", FileOf("old")}, {"m1_2.jpg", FileOf("new")}}},
   };
   for (const Case& c : cases) {
@@ -283,12 +333,14 @@ TEST(OutputFileTest, AFileNobodyTookLeavesNothing) {
     std::function<void(OutputFile&)> end;
   } cases[] = {
       {"destroyed while open", [](OutputFile&) {}},
-      {"destroyed after Finish", [](OutputFile& file) {
+      {"destroyed after Finish",
+       [](OutputFile& file) {
          int reason = 0;
          EXPECT_TRUE(file.Finish(reason));
        }},
       {"discarded", [](OutputFile& file) { file.Discard(); }},
-      {"released and removed", [](OutputFile& file) {
+      {"released and removed",
+       [](OutputFile& file) {
          int reason = 0;
          EXPECT_TRUE(file.Finish(reason));
          RemoveTemporary(file.Release());
@@ -325,18 +377,41 @@ TEST(ThingsInTheWayTest, EachKindAtAPicturesNameIsReplacedOrLeftAsItIs) {
     int exitStatus;
     Tree left;  // besides movie.swf and movie2.jpg
   } cases[] = {
-      {"a regular file with a second link", RegularFile, "DefineBits2 -> movie1.jpg\nDefineBits2 -> movie2.jpg\n", "",
-       0, {{"movie1.jpg", FileOf(first)}, {"link.jpg", FileOf("old")}}},
-      {"a symbolic link to a file", LinkToFile, refused,
-       "zorbx: movie1.jpg: a symbolic link, which is not followed\n", 1,
+      {"a regular file with a second link",
+       RegularFile,
+       "DefineBits2 -> movie1.jpg\nDefineBits2 -> movie2.jpg\n",
+       "",
+       0,
+       {{"movie1.jpg", FileOf(first)}, {"link.jpg", FileOf("old")}}},
+      {"a symbolic link to a file",
+       LinkToFile,
+       refused,
+       "zorbx: movie1.jpg: a symbolic link, which is not followed\n",
+       1,
        {{"movie1.jpg", "symlink:target.jpg"}, {"target.jpg", FileOf("old")}}},
-      {"a dangling symbolic link", DanglingLink, refused,
-       "zorbx: movie1.jpg: a symbolic link, which is not followed\n", 1, {{"movie1.jpg", "symlink:nowhere.jpg"}}},
-      {"a FIFO", Fifo, refused, "zorbx: movie1.jpg: not a regular file, which is not replaced\n", 1,
+      {"a dangling symbolic link",
+       DanglingLink,
+       refused,
+       "zorbx: movie1.jpg: a symbolic link, which is not followed\n",
+       1,
+       {{"movie1.jpg", "symlink:nowhere.jpg"}}},
+      {"a FIFO",
+       Fifo,
+       refused,
+       "zorbx: movie1.jpg: not a regular file, which is not replaced\n",
+       1,
        {{"movie1.jpg", "fifo"}}},
-      {"a socket", Socket, refused, "zorbx: movie1.jpg: not a regular file, which is not replaced\n", 1,
+      {"a socket",
+       Socket,
+       refused,
+       "zorbx: movie1.jpg: not a regular file, which is not replaced\n",
+       1,
        {{"movie1.jpg", "socket"}}},
-      {"a folder", Folder, refused, "zorbx: movie1.jpg: Is a directory\n", 1,
+      {"a folder",
+       Folder,
+       refused,
+       "zorbx: movie1.jpg: Is a directory\n",
+       1,
        {{"movie1.jpg", "folder"}, {"movie1.jpg/inside", FileOf("old")}}},
   };
   for (const Case& c : cases) {

@@ -2,7 +2,6 @@
 // under a final name or a temporary file left behind. The moments are
 // reached by watching the output folder, never by waiting a fixed time.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,8 +34,8 @@ std::size_t PictureSize(char movie, unsigned id) {
 Bytes MoviePictures(char movie, std::uint32_t seed) {
   SwfBuilder builder;
   for (unsigned id = 1; id <= kPictures; ++id) {
-    builder.Tag(kDefineBitsJpeg2,
-                ImageBody(static_cast<std::uint16_t>(id), StoredPicture(seed, id - 1, PictureSize(movie, id))));
+    builder.Tag(kDefineBitsJpeg2, ImageBody(static_cast<std::uint16_t>(id),
+                                            StoredPicture(seed, id - 1, PictureSize(movie, id))));
   }
   return builder.End().Build();
 }

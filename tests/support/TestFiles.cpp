@@ -8,12 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <cstring>
-
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -129,10 +128,10 @@ std::string TreeDifference(const Tree& expected, const Tree& got) {
       break;
     }
     differences += path.first + ": expected " + describe(expected, path.first) + ", got " +
-                   describe(got, path.first) + (want != expected.end() && have != got.end() &&
-                                                        want->second.size() == have->second.size()
-                                                    ? " (other bytes)"
-                                                    : "") +
+                   describe(got, path.first) +
+                   (want != expected.end() && have != got.end() && want->second.size() == have->second.size()
+                        ? " (other bytes)"
+                        : "") +
                    "\n";
   }
   return differences;
