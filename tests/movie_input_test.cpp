@@ -182,6 +182,10 @@ TEST(MovieInputTest, ANameIsReadAsGivenOnlyWhenItsSwfNameIsNoFile) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_NE(run.output.find("\nFilename  : " + c.filename + "\n"), std::string::npos) << run.output;
     EXPECT_EQ(WalkLines(run.output), "DefineBits2 -> " + c.picture + "\n");
+    if (!FileExists(dir / c.picture)) {
+      ADD_FAILURE() << c.picture << " was not written";
+      continue;
+    }
     // The movie read is the last one made.
     EXPECT_EQ(ReadFile(dir / c.picture), StoredPicture(static_cast<std::uint32_t>(c.files.size() - 1), 0));
   }
