@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -64,6 +68,99 @@ Bytes ReadFile(const std::string& path) {
 }
 
 bool FileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+Tree ReadTree(const std::string& folder) {
+  namespace fs = std::filesystem;
+  Tree tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string path = entry.path().lexically_relative(folder).string();
+    const fs::file_status status = entry.symlink_status();
+    switch (status.type()) {
+      case fs::file_type::regular: {
+        const Bytes bytes = ReadFile(entry.path().string());
+        tree[path] = "file:" + std::string(bytes.begin(), bytes.end());
+        break;
+      }
+      case fs::file_type::directory:
+        tree[path] = "folder";
+        break;
+      case fs::file_type::symlink:
+        tree[path] = "symlink:" + fs::read_symlink(entry.path()).string();
+        break;
+      case fs::file_type::fifo:
+        tree[path] = "fifo";
+        break;
+      case fs::file_type::socket:
+        tree[path] = "socket";
+        break;
+      default:
+        tree[path] = "other";
+    }
+  }
+  return tree;
+}
+
+std::string TreeDifference(const Tree& expected, const Tree& got) {
+  const auto describe = [](const Tree& tree, const std::string& path) -> std::string {
+    const auto found = tree.find(path);
+    if (found == tree.end()) {
+      return "nothing";
+    }
+    const std::string& what = found->second;
+    if (what.rfind("file:", 0) == 0) {
+      return "a file of " + std::to_string(what.size() - 5) + " bytes";
+    }
+    return what;
+  };
+  std::string differences;
+  int shown = 0;
+  std::map<std::string, bool> paths;
+  for (const auto& entry : expected) {
+    paths[entry.first] = true;
+  }
+  for (const auto& entry : got) {
+    paths[entry.first] = true;
+  }
+  for (const auto& path : paths) {
+    const auto want = expected.find(path.first);
+    const auto have = got.find(path.first);
+    if (want != expected.end() && have != got.end() && want->second == have->second) {
+      continue;
+    }
+    if (++shown > 5) {
+      differences += "...\n";
+      break;
+    }
+    differences += path.first + ": expected " + describe(expected, path.first) + ", got " +
+                   describe(got, path.first) +
+                   (want != expected.end() && have != got.end() && want->second.size() == have->second.size()
+                        ? " (other bytes)"
+                        : "") +
+                   "\n";
+  }
+  return differences;
+}
+
+void MakeFifo(const std::string& path) {
+  if (mkfifo(path.c_str(), 0666) != 0) {
+    throw std::runtime_error("cannot make a FIFO at " + path);
+  }
+}
+
+void MakeSocket(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0 || path.size() >= sizeof address.sun_path) {
+    throw std::runtime_error("cannot make a socket at " + path);
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(fd);
+  if (!bound) {
+    throw std::runtime_error("cannot bind a socket at " + path);
+  }
+}
 
 namespace {
 
@@ -172,17 +269,47 @@ std::string WithoutValgrindLines(const std::string& text) {
 
 }  // namespace
 
-RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::string>& arguments,
-                          const RunOptions& options) {
+namespace {
+
+// A process of its own that writes `bytes` to `path` (opened for writing,
+// so for a FIFO once a reader comes) or to `fd`, then ends; one whose
+// reader has gone dies of SIGPIPE.
+pid_t StartWriter(const Bytes& bytes, const std::string& path, int fd) {
+  const pid_t writer = fork();
+  if (writer < 0) {
+    throw std::runtime_error("cannot start the writer of standard input");
+  }
+  if (writer != 0) {
+    return writer;
+  }
+  signal(SIGPIPE, SIG_DFL);
+  const int to = path.empty() ? fd : open(path.c_str(), O_WRONLY);
+  std::size_t done = 0;
+  while (to >= 0 && done < bytes.size()) {
+    const ssize_t n = write(to, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  _exit(0);
+}
+
+}  // namespace
+
+ZorbxProcess::ZorbxProcess(const std::string& directory, const std::vector<std::string>& arguments,
+                           const RunOptions& options) {
   int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) {
+  int inputEnds[2] = {-1, -1};
+  if (pipe2(pipeEnds, O_CLOEXEC) != 0 ||
+      (options.inputSource == InputSource::kPipe && pipe2(inputEnds, O_CLOEXEC) != 0)) {
     throw std::runtime_error("cannot make a pipe");
   }
   if (options.report == ReportTarget::kClosedPipe) {
     close(pipeEnds[0]);
     pipeEnds[0] = -1;
   }
-  const int errorFile = AnonymousFile();
+  errors_ = AnonymousFile();
   std::vector<std::string> command(options.wrapper);
   command.push_back(ZORBX_BINARY);
   command.insert(command.end(), arguments.begin(), arguments.end());
@@ -192,11 +319,11 @@ RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::s
   }
   argv.push_back(nullptr);
 
-  const pid_t child = fork();
-  if (child < 0) {
+  child_ = fork();
+  if (child_ < 0) {
     throw std::runtime_error("cannot start the program");
   }
-  if (child == 0) {
+  if (child_ == 0) {
     if (options.report == ReportTarget::kFile) {
       const int fd = open(options.reportPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
       if (fd < 0) {
@@ -207,7 +334,10 @@ RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::s
     } else {
       dup2(pipeEnds[1], STDOUT_FILENO);
     }
-    dup2(errorFile, STDERR_FILENO);
+    dup2(errors_, STDERR_FILENO);
+    if (inputEnds[0] >= 0) {
+      dup2(inputEnds[0], STDIN_FILENO);
+    }
 #ifdef ZORBX_SANITIZED
     if (!options.wrapper.empty()) {
       // LeakSanitizer cannot work in a process that another one traces.
@@ -221,24 +351,67 @@ RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::s
     if (chdir(directory.c_str()) != 0) {
       _exit(127);
     }
+    // Whatever the tests' own process does with these, the program starts as from a shell.
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+      signal(stop, SIG_DFL);
+      sigaddset(&stopping, stop);
+    }
+    sigprocmask(SIG_UNBLOCK, &stopping, nullptr);
+    // The timer outlives exec.
+    alarm(options.timeoutSeconds);
     execvp(argv[0], argv.data());
     _exit(127);
   }
   close(pipeEnds[1]);
+  output_ = pipeEnds[0];
+  if (options.inputSource == InputSource::kPipe) {
+    close(inputEnds[0]);
+    writer_ = StartWriter(options.input, "", inputEnds[1]);
+    close(inputEnds[1]);
+  } else if (options.inputSource == InputSource::kFifo) {
+    writer_ = StartWriter(options.input, options.fifoPath, -1);
+  }
+}
+
+ZorbxProcess::~ZorbxProcess() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    Wait();
+  }
+}
+
+RunResult ZorbxProcess::Wait() {
   RunResult result;
-  if (pipeEnds[0] >= 0) {
-    result.output = ReadAll(pipeEnds[0]);
-    close(pipeEnds[0]);
+  if (output_ >= 0) {
+    result.output = ReadAll(output_);
+    close(output_);
+    output_ = -1;
   }
   int status = 0;
   rusage usage{};
-  wait4(child, &status, 0, &usage);
+  wait4(child_, &status, 0, &usage);
+  child_ = -1;
   result.peakKib = usage.ru_maxrss;
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  lseek(errorFile, 0, SEEK_SET);
-  result.errors = WithoutValgrindLines(ReadAll(errorFile));
-  close(errorFile);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  if (writer_ > 0) {
+    // A writer to a FIFO that the program never opened waits for a reader forever.
+    kill(writer_, SIGKILL);
+    waitpid(writer_, nullptr, 0);
+    writer_ = -1;
+  }
+  lseek(errors_, 0, SEEK_SET);
+  result.errors = WithoutValgrindLines(ReadAll(errors_));
+  close(errors_);
+  errors_ = -1;
   return result;
+}
+
+RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::string>& arguments,
+                          const RunOptions& options) {
+  return ZorbxProcess(directory, arguments, options).Wait();
 }
 
 std::string RequiredTool(const std::string& name) {

@@ -2,6 +2,8 @@
 #ifndef ZORBX_TESTS_SUPPORT_TESTFILES_HPP
 #define ZORBX_TESTS_SUPPORT_TESTFILES_HPP
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -52,11 +54,33 @@ class Feeder {
 Bytes ReadFile(const std::string& path);
 bool FileExists(const std::string& path);
 
+// What stands at each path under a folder (relative to it, folders too):
+// "file:" and the bytes, "folder", "symlink:" and the target, "fifo",
+// "socket" or "other". Nothing is followed or opened but regular files.
+using Tree = std::map<std::string, std::string>;
+Tree ReadTree(const std::string& folder);
+// The first few paths at which two trees differ, each with what it is in
+// both; empty when they are equal. Short where EXPECT_EQ on trees would
+// print megabytes.
+std::string TreeDifference(const Tree& expected, const Tree& got);
+
+// Makes a FIFO or a listening AF_UNIX socket at `path`; throws when it cannot.
+void MakeFifo(const std::string& path);
+void MakeSocket(const std::string& path);
+
 struct RunResult {
   int exitStatus = -1;  // -1 when the program did not end by itself
+  int signal = 0;       // the signal that ended it, if one did
   std::string output;   // its standard output, when captured
   std::string errors;   // its standard error
   long peakKib = 0;     // its peak resident memory
+};
+
+// Where a run's standard input comes from.
+enum class InputSource {
+  kInherited,  // the test's own
+  kPipe,       // a pipe that another process fills with RunOptions::input
+  kFifo,       // untouched; another process fills the FIFO RunOptions::fifoPath with input
 };
 
 // Where a run's standard output goes.
@@ -76,6 +100,31 @@ struct RunOptions {
   // passing unseen; not set under the sanitizers, whose shadow memory needs
   // far more.
   long addressSpaceMib = 512;
+  InputSource inputSource = InputSource::kInherited;
+  Bytes input;
+  std::string fifoPath;
+  // When set, SIGALRM ends a program that runs for longer than this.
+  unsigned timeoutSeconds = 0;
+};
+
+// The built zorbx, running in `directory` with the given arguments until
+// Wait; one that nobody waited for is killed when the object goes.
+class ZorbxProcess {
+ public:
+  ZorbxProcess(const std::string& directory, const std::vector<std::string>& arguments,
+               const RunOptions& options = {});
+  ~ZorbxProcess();
+  ZorbxProcess(const ZorbxProcess&) = delete;
+  ZorbxProcess& operator=(const ZorbxProcess&) = delete;
+
+  pid_t Pid() const { return child_; }
+  RunResult Wait();
+
+ private:
+  pid_t child_ = -1;
+  pid_t writer_ = -1;  // fills the program's pipe or FIFO
+  int output_ = -1;    // the read end of its standard output, when captured
+  int errors_ = -1;
 };
 
 // Runs the built zorbx in `directory` with the given arguments.

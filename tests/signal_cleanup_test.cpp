@@ -1,0 +1,153 @@
+// SIGINT, SIGTERM and SIGHUP end a run at any moment without a partial file
+// under a final name or a temporary file left behind. The moments are
+// reached by watching the output folder, never by waiting a fixed time.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/ArchiveMovies.hpp"
+#include "tests/support/TestFiles.hpp"
+
+namespace {
+
+using namespace swftest;
+
+constexpr int kPictures = 20000;
+constexpr std::size_t kPictureSize = 2000;
+constexpr std::uint32_t kSeedA = 1;
+constexpr std::uint32_t kSeedB = 2;
+
+// The first picture of a.swf is large, so that a file written in place
+// would be caught half written.
+constexpr std::size_t kFirstPictureSize = 8 << 20;
+
+std::size_t PictureSize(char movie, unsigned id) {
+  return movie == 'a' && id == 1 ? kFirstPictureSize : kPictureSize;
+}
+
+Bytes MoviePictures(char movie, std::uint32_t seed) {
+  SwfBuilder builder;
+  for (unsigned id = 1; id <= kPictures; ++id) {
+    builder.Tag(kDefineBitsJpeg2, ImageBody(static_cast<std::uint16_t>(id),
+                                            StoredPicture(seed, id - 1, PictureSize(movie, id))));
+  }
+  return builder.End().Build();
+}
+
+const Bytes& MovieA() {
+  static const Bytes movie = MoviePictures('a', kSeedA);
+  return movie;
+}
+
+const Bytes& MovieB() {
+  static const Bytes movie = MoviePictures('b', kSeedB);
+  return movie;
+}
+
+// Whether the names in the output folder show the moment.
+using Moment = std::function<bool(const std::vector<std::string>& names)>;
+
+std::size_t CountHolding(const std::vector<std::string>& names, const std::string& part, bool atStart) {
+  std::size_t count = 0;
+  for (const std::string& name : names) {
+    const std::size_t at = name.find(part);
+    count += at != std::string::npos && (!atStart || at == 0) ? 1 : 0;
+  }
+  return count;
+}
+
+bool Temporaries(const std::vector<std::string>& names, std::size_t least) {
+  return CountHolding(names, ".zorbx-", false) >= least;
+}
+
+// The bytes that a whole run writes as `name` in the output folder, or
+// none for a name that a whole run does not leave.
+bool ExpectedBytes(const std::string& name, Bytes& bytes) {
+  unsigned id = 0;
+  char movie = 0;
+  char end = 0;
+  if (std::sscanf(name.c_str(), "%c%u.jp%c", &movie, &id, &end) != 3 || end != 'g' || id < 1 ||
+      id > static_cast<unsigned>(kPictures) || (movie != 'a' && movie != 'b') ||
+      name != std::string(1, movie) + std::to_string(id) + ".jpg") {
+    return false;
+  }
+  bytes = StoredPicture(movie == 'a' ? kSeedA : kSeedB, id - 1, PictureSize(movie, id));
+  return true;
+}
+
+void StopAtEveryMoment(int stop) {
+  struct Case {
+    const char* label;
+    Moment moment;
+    bool allOfA;  // every picture of a.swf is in place by then
+  } moments[] = {
+      {"at the first temporary file", [](const auto& names) { return Temporaries(names, 1); }, false},
+      {"with 5000 temporary files", [](const auto& names) { return Temporaries(names, 5000); }, false},
+      {"once the first picture of a.swf is in place",
+       [](const auto& names) { return CountHolding(names, "a", true) > 0; }, false},
+      {"at the first temporary file of b.swf",
+       [](const auto& names) { return CountHolding(names, ".b", true) > 0; }, true},
+  };
+  for (const Case& c : moments) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteFile(dir / "a.swf", MovieA());
+    WriteFile(dir / "b.swf", MovieB());
+    RunOptions options;
+    options.report = ReportTarget::kFile;
+    options.reportPath = dir / "report.txt";
+    options.timeoutSeconds = 600;
+    ZorbxProcess run(dir.Path(), {"-o", "out", "a", "b"}, options);
+    bool reached = false;
+    while (!reached) {
+      reached = c.moment(NamesHolding(dir / "out", ""));
+      siginfo_t ended{};
+      if (!reached && waitid(P_PID, static_cast<id_t>(run.Pid()), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          ended.si_pid != 0) {
+        break;
+      }
+      // Reading a folder of thousands of names slows the run that fills it.
+      usleep(2000);
+    }
+    if (!reached) {
+      ADD_FAILURE() << "the run ended first";
+      continue;
+    }
+    ASSERT_EQ(kill(run.Pid(), stop), 0);
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.signal, stop) << "exit status " << result.exitStatus << "\n" << result.errors;
+
+    const Tree tree = ReadTree(dir / "out");
+    const std::vector<std::string> temporaries = TemporaryFiles(tree);
+    EXPECT_EQ(temporaries.size(), 0U) << "the first: " << (temporaries.empty() ? "" : temporaries[0]);
+    std::size_t ofA = 0;
+    std::vector<std::string> strangers;
+    std::vector<std::string> partial;
+    for (const auto& entry : tree) {
+      Bytes bytes;
+      if (!ExpectedBytes(entry.first, bytes)) {
+        strangers.push_back(entry.first);
+      } else if (entry.second != "file:" + std::string(bytes.begin(), bytes.end())) {
+        partial.push_back(entry.first);
+      }
+      ofA += entry.first[0] == 'a' ? 1U : 0U;
+    }
+    EXPECT_EQ(strangers.size(), 0U) << "the first: " << (strangers.empty() ? "" : strangers[0]);
+    EXPECT_EQ(partial.size(), 0U) << "the first: " << (partial.empty() ? "" : partial[0]);
+    if (c.allOfA) {
+      EXPECT_EQ(ofA, static_cast<std::size_t>(kPictures));
+    }
+  }
+}
+
+TEST(SignalCleanupTest, Sigint) { StopAtEveryMoment(SIGINT); }
+TEST(SignalCleanupTest, Sigterm) { StopAtEveryMoment(SIGTERM); }
+TEST(SignalCleanupTest, Sighup) { StopAtEveryMoment(SIGHUP); }
+
+}  // namespace
