@@ -86,7 +86,9 @@ int CoresAvailable() {
 
 void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord(std::size_t)>& make,
                     const std::function<void(std::size_t, MovieRecord&)>& take) {
-  const std::size_t threads = std::min<std::size_t>(static_cast<std::size_t>(std::max(jobs, 1)), count);
+  // More threads than a few for each core read no more at once.
+  const std::size_t most = 4 * static_cast<std::size_t>(CoresAvailable());
+  const std::size_t threads = std::min<std::size_t>({static_cast<std::size_t>(std::max(jobs, 1)), count, most});
   if (threads <= 1) {
     for (std::size_t i = 0; i < count; ++i) {
       MovieRecord record = make(i);

@@ -16,8 +16,9 @@
 int CoresAvailable();
 
 // Makes the records of items 0 to count - 1 with `make`, on up to `jobs`
-// threads, and hands each to `take` on the calling thread in order. At most
-// 8 times `jobs` records are made or waiting at any time.
+// threads (at most 4 for each core), and hands each to `take` on the
+// calling thread in order. At most 8 times `jobs` records are made or
+// waiting at any time.
 void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord(std::size_t)>& make,
                     const std::function<void(std::size_t, MovieRecord&)>& take);
 

@@ -194,10 +194,9 @@ TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
 }
 
 // In 512 MiB of address space, the limit of most test runs, the system gives
-// far fewer than a thread with its stack for each of 110 movies: the run should
-// go on with the threads it has. Disabled while the run ends in
-// std::terminate instead, leaving its temporary files.
-TEST(JobsTest, DISABLED_MoreJobsThanTheSystemGivesThreadsForStillGiveWhatOneJobGives) {
+// far fewer than a thread with its stack for each of 110 movies: the run
+// goes on with the threads it has.
+TEST(JobsTest, MoreJobsThanTheSystemGivesThreadsForStillGiveWhatOneJobGives) {
   const std::vector<std::string> options = {"-z", "-n", "-o", "out"};
   const BatchRun one = RunMixedSet(options, {"-j", "1"}, 10, 512);
   const BatchRun many = RunMixedSet(options, {"-j", "1024"}, 10, 512);
