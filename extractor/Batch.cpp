@@ -163,6 +163,14 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) 
     if (item.status != ItemStatus::kWritten) {
       continue;
     }
+    if (item.incomplete) {
+      if (item.temporary != 0) {
+        RemoveTemporary(TemporaryName(item.wanted, item.temporary));
+      }
+      item.temporary = 0;
+      item.status = ItemStatus::kError;
+      continue;
+    }
     const String temporary = item.temporary != 0 ? TemporaryName(item.wanted, item.temporary) : String();
     const Commit commit = CommitFile(temporary, item.wanted, plan, names);
     item.temporary = 0;

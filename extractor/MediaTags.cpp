@@ -279,6 +279,23 @@ void MediaTags::VideoFrame(TagData& tag, std::uint32_t code) {
   }
 }
 
+void MediaTags::Abandon(SoundStream& stream) {
+  if (stream.writer) {
+    stream.writer.reset();
+    stream.file.reset();
+    --open_;
+    record_.items[stream.item].status = ItemStatus::kError;
+  }
+  for (auto& [id, video] : videos_) {
+    if (video.writer) {
+      video.writer.reset();
+      video.file.reset();
+      --open_;
+      record_.items[video.item].status = ItemStatus::kError;
+    }
+  }
+}
+
 void MediaTags::FinishVideos() {
   for (auto& [id, video] : videos_) {
     if (video.writer) {

@@ -55,6 +55,9 @@ class MediaTags {
   void VideoFrame(TagData& tag, std::uint32_t code);
   // At the end of the movie.
   void FinishVideos();
+  // Gives up `stream` and every video stream, when still open: their files
+  // are not kept.
+  void Abandon(SoundStream& stream);
 
   void DefineBinaryData(TagData& tag, std::uint32_t code);
 

@@ -45,6 +45,9 @@ struct Item {
   bool hasId = true;       // none for the tables and the main timeline's stream sound
   std::uint16_t id = 0;
   bool ownLine = true;  // false for a problem that has no tag line before it
+  // Its data could not all be read (the movie failed under it): its file,
+  // partial, is not kept.
+  bool incomplete = false;
   String wanted;        // the file the walk names, before the commit; empty for tables
   String file;          // the file the commit gave it, when it differs
   // The file the line names.

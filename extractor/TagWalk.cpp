@@ -145,6 +145,9 @@ bool TagWalk::Run(BinaryFile& input) {
   if (!ended) {
     Ended(input);
   }
+  if (input.ReadFailed()) {
+    media_.Abandon(main.sound);  // streams that lost the rest of their data
+  }
   media_.FinishStream(main.sound);
   media_.FinishVideos();
   group_.Wait();
@@ -157,6 +160,7 @@ void TagWalk::CollectHanded() {
   std::vector<Item>& items = record_.items;
   for (const Handed& handed : handed_) {
     RecordResult(handed.result, items[handed.item], record_);
+    items[handed.item].incomplete = items[handed.item].incomplete || handed.readFailure != 0;
   }
   // A writer that could not read the movie stands for a walk that stopped
   // there: what came after its item is given up, as the walk would not have
@@ -204,6 +208,7 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
     }
     TagData tag(input, length);
     code_ = code;  // a sprite's walk has codes of its own
+    const std::size_t itemsBefore = record_.items.size();
     switch (code) {
       case kTagDefineBits:
         if (main) {
@@ -280,6 +285,12 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
         break;
     }
     tag.SkipRest();
+    if (input.ReadFailed()) {
+      // The files of this tag hold what came before the failure only.
+      for (std::size_t i = itemsBefore; i < record_.items.size(); ++i) {
+        record_.items[i].incomplete = true;
+      }
+    }
     if (code == kTagEnd) {
       return true;
     }

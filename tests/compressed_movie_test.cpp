@@ -145,9 +145,8 @@ TEST(CompressedMovieTest, DamagedStreamInTheMiddleOfAnImage) {
   const std::string lines = swftest::WalkLines(run.output);
   EXPECT_EQ(lines.substr(lines.size() - 45), "DefineBits -> movie4.jpg\nError reading file.\n");
   EXPECT_EQ(run.errors, "zorbx: movie.swf: its compressed data is damaged\n");
-  const Bytes& part = run.files.at("movie4.jpg");
-  EXPECT_TRUE(IsPrefix(part, plain.files.at("movie4.jpg")));
-  EXPECT_LT(part.size(), plain.files.at("movie4.jpg").size());
+  // What was read of the picture before the damage is not kept as the picture.
+  EXPECT_EQ(run.files.count("movie4.jpg"), 0U);
   EXPECT_TRUE(run.files.at("movie2.jpg") == plain.files.at("movie2.jpg"));
 }
 

@@ -69,11 +69,6 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 bool IsImageLine(const std::string& line) { return line.rfind("DefineBits", 0) == 0; }
 
-// True when `part` is where `whole` begins.
-bool IsPrefix(const Bytes& part, const Bytes& whole) {
-  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
-}
-
 class FaultInjectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -251,7 +246,8 @@ class FaultInjectionTest : public ::testing::Test {
     ASSERT_LE(before.size(), plain_.lines.size());
     EXPECT_TRUE(std::equal(before.begin(), before.end(), plain_.lines.begin()));
     for (const auto& [name, bytes] : run.files) {
-      EXPECT_TRUE(IsPrefix(bytes, plain_.files.at(name))) << name;
+      // The picture whose data the failure cut is not kept: every file is whole.
+      EXPECT_TRUE(bytes == plain_.files.at(name)) << name;
     }
   }
 
@@ -332,7 +328,7 @@ TEST_F(FaultInjectionTest, EveryFailedCloseOfAnImageIsReported) {
 }
 
 // A read error is not the end of the movie: the walk stops there, nothing
-// read after it is used, and the images keep what was read before it.
+// read after it is used, and no image is left with part of its data.
 TEST_F(FaultInjectionTest, EveryFailedReadOfTheMovieStopsTheWalk) {
   const int runs = ForEveryCall({"movie.swf"}, "read", "error=EIO",
                                 [this](const Outcome& run) { ExpectStoppedByTheReadError(run); });
