@@ -16,22 +16,6 @@ extern char** environ;
 
 namespace swftest {
 
-ReadResult MemorySource::Read(std::uint8_t* buffer, std::size_t n) {
-  if (failed_) {
-    return {0, error_};
-  }
-  const std::size_t end = std::min(failAt_, data_.size());
-  const std::size_t count = std::min(n, end - std::min(at_, end));
-  std::copy(data_.begin() + static_cast<std::ptrdiff_t>(at_),
-            data_.begin() + static_cast<std::ptrdiff_t>(at_ + count), buffer);
-  at_ += count;
-  if (count < n && at_ == failAt_) {
-    failed_ = true;
-    return {count, error_};
-  }
-  return {count, 0};
-}
-
 int RunTool(const std::string& tool, const std::vector<std::string>& arguments,
             const std::string& outputPath) {
   const std::string path = RequiredTool(tool);

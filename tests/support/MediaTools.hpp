@@ -12,25 +12,10 @@
 
 #include "binfile/BinaryFile.hpp"
 #include "binfile/ByteSource.hpp"
+#include "tests/support/MemorySource.hpp"
 #include "tests/support/SwfBuilder.hpp"
 
 namespace swftest {
-
-// The bytes of `data`; with `failAt` set, fails with `error` (after giving
-// the bytes before it) once a read reaches that offset.
-class MemorySource : public ByteSource {
- public:
-  explicit MemorySource(const Bytes& data, std::size_t failAt = SIZE_MAX, int error = 0)
-      : data_(data), failAt_(failAt), error_(error) {}
-  ReadResult Read(std::uint8_t* buffer, std::size_t n) override;
-
- private:
-  const Bytes& data_;
-  std::size_t at_ = 0;
-  std::size_t failAt_;
-  int error_;
-  bool failed_ = false;
-};
 
 // Runs ffmpeg (or another tool on PATH) with `arguments`, its standard
 // output to `outputPath` when given; gives its exit status. The test fails

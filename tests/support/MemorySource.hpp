@@ -12,9 +12,9 @@
 
 namespace swftest {
 
-// Gives `data` from its start; `position` follows what it gave. With
-// `failAt`, every read past that many bytes fails with `error`, as a disk
-// or a pipe may.
+// Gives `data` from its start; `position` (when given) follows what it
+// gave. With `failAt`, every read past that many bytes fails with `error`,
+// as a disk or a pipe may.
 class MemorySource : public ByteSource {
  public:
   MemorySource(const Bytes& data, std::size_t& position,
@@ -22,6 +22,8 @@ class MemorySource : public ByteSource {
       : data_(data), position_(position), failAt_(failAt), error_(error) {
     position_ = 0;
   }
+  explicit MemorySource(const Bytes& data) : MemorySource(data, ownPosition_) {}
+  MemorySource(const Bytes& data, std::size_t failAt, int error) : MemorySource(data, ownPosition_, failAt, error) {}
 
   ReadResult Read(std::uint8_t* buffer, std::size_t n) override {
     const std::size_t end = std::min(data_.size(), failAt_);
@@ -33,6 +35,7 @@ class MemorySource : public ByteSource {
   }
 
  private:
+  std::size_t ownPosition_ = 0;
   const Bytes& data_;
   std::size_t& position_;
   std::size_t failAt_;
