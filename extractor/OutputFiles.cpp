@@ -1,6 +1,7 @@
 #include "extractor/OutputFiles.hpp"
 
 #include <fcntl.h>
+#include <dirent.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <thread>
 
@@ -18,100 +20,6 @@ namespace {
 bool Exists(const String& name) {
   struct stat info {};
   return lstat(name.CStr(), &info) == 0;
-}
-
-// Every temporary file that exists, so that a signal can remove them. Files
-// are made, renamed and removed under the gate, shared, so that threads do
-// so at once; the signal's cleanup takes the gate alone, once every such
-// call is done, and keeps it: the set then holds every file there is, and
-// none is made any more.
-class Temporaries {
- public:
-  // Opens `name` as a new file for `file`, noted here; false when it cannot.
-  bool Create(const String& name, BinaryFile& file) {
-    const std::shared_lock<std::shared_mutex> pass(gate_);
-    file.OpenNew(name);
-    if (file.Status() != FileOk) {
-      return false;
-    }
-    const std::lock_guard<std::mutex> hold(setLock_);
-    names_.insert(name.CStr());
-    return true;
-  }
-
-  int Rename(const String& from, const String& to) {
-    const std::shared_lock<std::shared_mutex> pass(gate_);
-    errno = 0;
-    if (std::rename(from.CStr(), to.CStr()) != 0) {
-      return errno;
-    }
-    Forget(from);
-    return 0;
-  }
-
-  // As rename where nothing stands at `to`, in one call; EEXIST otherwise.
-  int RenameIfFree(const String& from, const String& to) {
-    const std::shared_lock<std::shared_mutex> pass(gate_);
-    errno = 0;
-    if (renameat2(AT_FDCWD, from.CStr(), AT_FDCWD, to.CStr(), RENAME_NOREPLACE) != 0) {
-      return errno;
-    }
-    Forget(from);
-    return 0;
-  }
-
-  // As rename, but fails with EEXIST rather than replace anything at `to`.
-  int RenameNew(const String& from, const String& to) {
-    const std::shared_lock<std::shared_mutex> pass(gate_);
-    // A hard link is made only where nothing stands. Where the file system
-    // has no hard links, a check and a rename come as close.
-    if (link(from.CStr(), to.CStr()) != 0) {
-      if (errno != EPERM && errno != EOPNOTSUPP) {
-        return errno;
-      }
-      if (Exists(to)) {
-        return EEXIST;
-      }
-      if (std::rename(from.CStr(), to.CStr()) != 0) {
-        return errno;
-      }
-      Forget(from);
-      return 0;
-    }
-    unlink(from.CStr());
-    Forget(from);
-    return 0;
-  }
-
-  void Remove(const String& name) {
-    const std::shared_lock<std::shared_mutex> pass(gate_);
-    unlink(name.CStr());
-    Forget(name);
-  }
-
-  // Removes them all, for good: the gate is kept until the process ends.
-  void RemoveAllForGood() {
-    gate_.lock();
-    const std::lock_guard<std::mutex> hold(setLock_);
-    for (const std::string& name : names_) {
-      unlink(name.c_str());
-    }
-  }
-
- private:
-  void Forget(const String& name) {
-    const std::lock_guard<std::mutex> hold(setLock_);
-    names_.erase(name.CStr());
-  }
-
-  std::shared_mutex gate_;
-  std::mutex setLock_;
-  std::unordered_set<std::string> names_;
-};
-
-Temporaries& TheTemporaries() {
-  static Temporaries temporaries;
-  return temporaries;
 }
 
 std::atomic<unsigned long> gTemporaryCount{0};
@@ -131,6 +39,106 @@ int FolderLength(const String& name) {
     }
   }
   return length;
+}
+
+// The folders that hold the process's temporary files, so that a signal can
+// remove them: their names tell them apart (TemporaryName), so the folders
+// are all that is kept, whatever the number of files. Files are made,
+// renamed and removed under the gate, shared, so that threads do so at
+// once; the signal's cleanup takes the gate alone, once every such call is
+// done, and keeps it: no file is made any more.
+class Temporaries {
+ public:
+  // Opens `name` (in `folder`) as a new file for `file`; false when it cannot.
+  bool Create(const String& name, const String& folder, BinaryFile& file) {
+    const std::shared_lock<std::shared_mutex> pass(gate_);
+    {
+      const std::lock_guard<std::mutex> hold(setLock_);
+      if (lastFolder_ != folder.CStr()) {
+        lastFolder_ = folder.CStr();
+        folders_.insert(lastFolder_);
+      }
+    }
+    file.OpenNew(name);
+    return file.Status() == FileOk;
+  }
+
+  int Rename(const String& from, const String& to) {
+    const std::shared_lock<std::shared_mutex> pass(gate_);
+    errno = 0;
+    if (std::rename(from.CStr(), to.CStr()) != 0) {
+      return errno;
+    }
+    return 0;
+  }
+
+  // As rename where nothing stands at `to`, in one call; EEXIST otherwise.
+  int RenameIfFree(const String& from, const String& to) {
+    const std::shared_lock<std::shared_mutex> pass(gate_);
+    errno = 0;
+    if (renameat2(AT_FDCWD, from.CStr(), AT_FDCWD, to.CStr(), RENAME_NOREPLACE) != 0) {
+      return errno;
+    }
+    return 0;
+  }
+
+  // As rename, but fails with EEXIST rather than replace anything at `to`.
+  int RenameNew(const String& from, const String& to) {
+    const std::shared_lock<std::shared_mutex> pass(gate_);
+    // A hard link is made only where nothing stands. Where the file system
+    // has no hard links, a check and a rename come as close.
+    if (link(from.CStr(), to.CStr()) != 0) {
+      if (errno != EPERM && errno != EOPNOTSUPP) {
+        return errno;
+      }
+      if (Exists(to)) {
+        return EEXIST;
+      }
+      if (std::rename(from.CStr(), to.CStr()) != 0) {
+        return errno;
+      }
+        return 0;
+    }
+    unlink(from.CStr());
+    return 0;
+  }
+
+  void Remove(const String& name) {
+    const std::shared_lock<std::shared_mutex> pass(gate_);
+    unlink(name.CStr());
+
+  }
+
+  // Removes them all, for good: the gate is kept until the process ends.
+  void RemoveAllForGood() {
+    gate_.lock();
+    const std::lock_guard<std::mutex> hold(setLock_);
+    const std::string mark = ".zorbx-" + std::to_string(ProcessId()) + "-";
+    for (const std::string& folder : folders_) {
+      DIR* entries = opendir(folder.empty() ? "." : folder.c_str());
+      if (entries == nullptr) {
+        continue;
+      }
+      while (const dirent* entry = readdir(entries)) {
+        const std::string name = entry->d_name;
+        if (name[0] == '.' && name.find(mark) != std::string::npos) {
+          unlinkat(dirfd(entries), entry->d_name, 0);
+        }
+      }
+      closedir(entries);
+    }
+  }
+
+ private:
+  std::shared_mutex gate_;
+  std::mutex setLock_;
+  std::set<std::string> folders_;
+  std::string lastFolder_;  // the folder of the latest file: most runs have one
+};
+
+Temporaries& TheTemporaries() {
+  static Temporaries temporaries;
+  return temporaries;
 }
 
 // `wanted` with "_<n>" before its extension.
@@ -209,7 +217,7 @@ bool OutputFile::Open(const String& finalName, const OutputPlan& plan, int& reas
   }
   const unsigned long number = gTemporaryCount.fetch_add(1) + 1;
   const String temporary = TemporaryName(finalName, number);
-  if (!TheTemporaries().Create(temporary, file_)) {
+  if (!TheTemporaries().Create(temporary, Left(finalName, FolderLength(finalName)), file_)) {
     reason = file_.SystemError() != 0 ? file_.SystemError() : EINTR;
     return false;
   }
