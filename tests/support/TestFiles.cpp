@@ -429,6 +429,14 @@ std::string RequiredTool(const std::string& name) {
   throw std::runtime_error(name + " is needed by this test and is not on PATH");
 }
 
+bool UnderSanitizer() {
+#ifdef ZORBX_SANITIZED
+  return true;
+#else
+  return false;
+#endif
+}
+
 std::string BannerText() {
   return "Zorbel Extractor v1.2\n"
          "by the Zorbel Extractor developers, zorbx@example.invalid\n"

@@ -134,6 +134,10 @@ RunResult RunZorbxProgram(const std::string& directory, const std::vector<std::s
 // The path of a program on PATH; fails the calling test when it is missing.
 std::string RequiredTool(const std::string& name);
 
+// Whether the program and the tests are built with a sanitizer, whose
+// runtime makes system calls of its own.
+bool UnderSanitizer();
+
 // The lines that every run prints first.
 std::string BannerText();
 
