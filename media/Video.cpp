@@ -172,7 +172,8 @@ class VideoStreamWriter::Impl {
         head.prefixLength = 2;
         break;
       }
-      default: {
+      case kCodecScreen:
+      default: {  // screen video 2 as well
         // The frame's first byte already is the FLV video tag's own.
         const int type = bytes[0] >> 4;
         head.damaged = (bytes[0] & 0x0F) != codecBits || type < kKeyFrame || type > kInterFrame;
