@@ -23,10 +23,6 @@ using namespace swftest;
 const Bytes kPngData = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 'I', 'H'};
 const Bytes kGifData = {'G', 'I', 'F', '8', '9', 'a', 0x01, 0x00, 0x01, 0x00, 0x80, 0x00};
 
-bool IsPrefix(const Bytes& part, const Bytes& whole) {
-  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
-}
-
 using Outcome = MovieRun;
 
 Outcome RunAll(const Bytes& movie, const std::vector<std::string>& options = {"-a"}) {

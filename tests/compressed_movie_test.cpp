@@ -50,10 +50,6 @@ std::string WithSignature(std::string output, const std::string& signature) {
   return at == std::string::npos ? output : output.replace(at + label.size(), 3, signature);
 }
 
-bool IsPrefix(const Bytes& part, const Bytes& whole) {
-  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
-}
-
 TEST(CompressedMovieTest, CompressedFormsGiveTheUncompressedMoviesOutput) {
   const Bytes movies[] = {
       ImagesMovie(), SwfBuilder().Tag(kShowFrame, {}).End().Build(),

@@ -187,7 +187,9 @@ void ExpectSameMovie(const Json& json, const TextMovie& text, const std::string&
     EXPECT_NE(line.file.find(number, line.file.size() - number.size() - 3), std::string::npos) << number;
     // A picture whose data a read error cut is not kept: an error too.
     const bool lastBeforeReadError = i + 1 == items.size() && json.at("status") == "read error";
-    std::string itemStatus = FileExists(dir / line.file) ? "written" : lastBeforeReadError ? "error" : "reported";
+    std::string itemStatus = FileExists(dir / line.file) ? "written"
+                             : lastBeforeReadError       ? "error"
+                                                         : "reported";
     if (StartsWith(line.problem, "Damaged picture: ")) {
       itemStatus = "damaged";
     } else if (StartsWith(line.problem, "Picture too large: ")) {

@@ -26,29 +26,6 @@ Bytes AdpcmData(int bits, std::size_t bytes, std::uint32_t seed) {
 
 std::uint8_t AdpcmInfo(bool stereo) { return static_cast<std::uint8_t>(0x1E | (stereo ? 1 : 0)); }
 
-MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
-                       const Bytes& data) {
-  MediaResult result;
-  WriteOutput(path, [&](BinaryFile& output) {
-    MemorySource source(data);
-    result = WriteDefineSound(info, sampleCount, source, output);
-  });
-  return result;
-}
-
-MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks) {
-  MediaResult result;
-  WriteOutput(path, [&](BinaryFile& output) {
-    SoundStreamWriter writer(info, output);
-    for (const Bytes& block : blocks) {
-      MemorySource source(block);
-      writer.WriteBlock(source);
-    }
-    result = writer.Finish();
-  });
-  return result;
-}
-
 // The samples of a 16-bit PCM WAV file as its own header places them; empty
 // when the header does not describe that file.
 Bytes WavSamples(const Bytes& file, int channels) {

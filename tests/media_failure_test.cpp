@@ -7,10 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -24,31 +20,11 @@ namespace {
 
 using namespace swftest;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-bool UnderValgrind() {
-#ifdef RUNNING_ON_VALGRIND
-  return RUNNING_ON_VALGRIND != 0;
-#else
-  return false;
-#endif
-}
-
 // The writers' own blocks come to some 200 KiB, taken as much by a short run
 // as by a long one; the sanitizers' and valgrind's bookkeeping add some of
 // their own. A writer that held the data would grow by the 47 MiB between
 // the runs.
-long AllowedGrowthKib() { return kSanitized || UnderValgrind() ? 8192 : 1024; }
+long AllowedGrowthKib() { return UnderSanitizer() || UnderValgrind() ? 8192 : 1024; }
 
 // `length` bytes of a 251-periodic pattern, made as they are read; with
 // `lead`, those bytes come first.

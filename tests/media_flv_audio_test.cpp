@@ -43,28 +43,6 @@ Encoded EncodeWithFfmpeg(const TempDir& dir, const std::vector<std::string>& opt
   return encoded;
 }
 
-MediaResult WriteSound(const std::string& path, std::uint8_t info, const Bytes& data) {
-  MediaResult result;
-  WriteOutput(path, [&](BinaryFile& output) {
-    MemorySource source(data);
-    result = WriteDefineSound(info, 0, source, output);
-  });
-  return result;
-}
-
-MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks) {
-  MediaResult result;
-  WriteOutput(path, [&](BinaryFile& output) {
-    SoundStreamWriter writer(info, output);
-    for (const Bytes& block : blocks) {
-      MemorySource source(block);
-      writer.WriteBlock(source);
-    }
-    result = writer.Finish();
-  });
-  return result;
-}
-
 // ffmpeg's own Nellymoser timestamps carry its encoder's delay, so only the
 // bodies are compared with them, and the timestamps with literals.
 void ExpectSameTags(const FlvFile& ours, const std::vector<FlvTag>& theirs, bool sameTimestamps = true) {
@@ -99,7 +77,7 @@ TEST(NellymoserSound, EveryFormatAndRateAsFfmpegFramesIt) {
     const Encoded encoded = EncodeWithFfmpeg(dir, {"-ar", c.rate, "-ac", "1", "-c:a", "nellymoser"});
     ASSERT_GT(encoded.tags.size(), 20u);
     EXPECT_EQ(encoded.info >> 4, c.format);
-    const MediaResult result = WriteSound(dir / "ours.flv", encoded.info, encoded.all);
+    const MediaResult result = WriteSound(dir / "ours.flv", encoded.info, 0, encoded.all);
     EXPECT_EQ(result.problem, MediaProblem::kNone);
     EXPECT_EQ(result.samples, encoded.tags.size() * 256);
     const FlvFile ours = ReadFlv(ReadFile(dir / "ours.flv"));
@@ -161,7 +139,7 @@ TEST(SpeexSound, OneFrameToATagAtEveryQuality) {
     const Encoded encoded = EncodeWithFfmpeg(dir, options);
     ASSERT_GT(encoded.tags.size(), 100u);
     EXPECT_EQ(encoded.info >> 4, 11);
-    const MediaResult result = WriteSound(dir / "ours.flv", encoded.info, encoded.all);
+    const MediaResult result = WriteSound(dir / "ours.flv", encoded.info, 0, encoded.all);
     EXPECT_EQ(result.problem, MediaProblem::kNone);
     ExpectSameTags(ReadFlv(ReadFile(dir / "ours.flv")), encoded.tags);
     EXPECT_EQ(DecodeAudio(dir / "ours.flv"), DecodeAudio(dir / "theirs.flv"));
@@ -193,7 +171,7 @@ TEST(SpeexSound, TheRestInOneTagFromAFrameThatCannotBeRead) {
       rest.insert(rest.end(), encoded.packets[i].begin(), encoded.packets[i].end());
     }
     data.insert(data.end(), rest.begin(), rest.end());
-    const MediaResult result = WriteSound(dir / "ours.flv", encoded.info, data);
+    const MediaResult result = WriteSound(dir / "ours.flv", encoded.info, 0, data);
     EXPECT_EQ(result.problem, MediaProblem::kNone);
     const FlvFile ours = ReadFlv(ReadFile(dir / "ours.flv"));
     ASSERT_TRUE(ours.valid);
@@ -219,7 +197,7 @@ TEST(SpeexSound, FramesWithoutTheirPaddingAreNotCut) {
   changed.back() ^= 0x01;
   const Bytes data =
       Concat({encoded.packets[0], encoded.packets[1], encoded.packets[2], changed, encoded.packets[4]});
-  EXPECT_EQ(WriteSound(dir / "ours.flv", encoded.info, data).problem, MediaProblem::kNone);
+  EXPECT_EQ(WriteSound(dir / "ours.flv", encoded.info, 0, data).problem, MediaProblem::kNone);
   const FlvFile ours = ReadFlv(ReadFile(dir / "ours.flv"));
   ASSERT_EQ(ours.tags.size(), 4u);
   EXPECT_EQ(ours.tags[2].body, encoded.tags[2].body);

@@ -18,10 +18,6 @@ namespace {
 
 using namespace swftest;
 
-Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
-  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
 Bytes Joined(const std::vector<Bytes>& parts) {
   Bytes all;
   for (const Bytes& part : parts) {

@@ -1,13 +1,8 @@
 // Sounds, video and embedded data with the program's other options: every
 // cut of a movie, -j, --json, -l, -n, -o and -z, -a beside -A, the most
 // media files open at once, and the memory that long ones take.
-#include <gtest/gtest.h>
-
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#endif
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,34 +27,6 @@
 namespace {
 
 using namespace swftest;
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-bool UnderValgrind() {
-#ifdef RUNNING_ON_VALGRIND
-  return RUNNING_ON_VALGRIND != 0;
-#else
-  return false;
-#endif
-}
-
-Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
-  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
-bool IsPrefix(const Bytes& part, const Bytes& whole) {
-  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
-}
 
 // Every file in `dir` but those named in `skip`, with its bytes.
 std::map<std::string, Bytes> FilesIn(const TempDir& dir, const std::set<std::string>& skip) {
@@ -630,7 +597,7 @@ TEST(MediaLimits, LongStreamsInSmallMemory) {
     peaks[k] = result.peakKib;
     std::printf("%s: peak %ld KiB\n", c.name, result.peakKib);
   }
-  if (kSanitized) {
+  if (UnderSanitizer()) {
     EXPECT_LT(peaks[1] - peaks[0], 4 * 1024);
   } else {
     EXPECT_LT(peaks[1], 16 * 1024);

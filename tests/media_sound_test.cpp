@@ -14,37 +14,6 @@ namespace {
 
 using namespace swftest;
 
-MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
-                       const Bytes& data) {
-  MediaResult result;
-  WriteOutput(path, [&](BinaryFile& output) {
-    MemorySource source(data);
-    result = WriteDefineSound(info, sampleCount, source, output);
-  });
-  return result;
-}
-
-MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks,
-                        std::vector<MediaProblem>* each = nullptr) {
-  MediaResult result;
-  WriteOutput(path, [&](BinaryFile& output) {
-    SoundStreamWriter writer(info, output);
-    for (const Bytes& block : blocks) {
-      MemorySource source(block);
-      const MediaProblem problem = writer.WriteBlock(source);
-      if (each != nullptr) {
-        each->push_back(problem);
-      }
-    }
-    result = writer.Finish();
-  });
-  return result;
-}
-
-Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
-  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
-}
-
 TEST(SoundFileExtension, EveryFormat) {
   struct Case {
     std::uint8_t info;

@@ -9,10 +9,6 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -30,29 +26,9 @@ namespace {
 
 using namespace swftest;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-bool UnderValgrind() {
-#ifdef RUNNING_ON_VALGRIND
-  return RUNNING_ON_VALGRIND != 0;
-#else
-  return false;
-#endif
-}
-
 // What a picture may take on top of the process: 4 MiB and a row, or twice
 // that with the sanitizers' red zones around every block.
-constexpr long kAllowedGrowthKib = (4 * 1024 + 32) * (kSanitized ? 2 : 1);
+const long kAllowedGrowthKib = (4 * 1024 + 32) * (UnderSanitizer() ? 2 : 1);
 // The whole child, its share of this process included; not checked under the
 // sanitizers, whose shadow memory counts too.
 constexpr long kAllowedPeakKib = 16 * 1024;
@@ -233,7 +209,7 @@ class PictureMemory : public ::testing::Test {
                 run.peakKib - baseline_.peakKib);
     EXPECT_EQ(run.status, 0) << label;
     EXPECT_LE(run.peakKib - baseline_.peakKib, kAllowedGrowthKib) << label;
-    if (!kSanitized) {
+    if (!UnderSanitizer()) {
       EXPECT_LE(run.peakKib, kAllowedPeakKib) << label;
     }
   }

@@ -256,4 +256,31 @@ Bytes RandomBytes(std::size_t count, std::uint32_t seed) {
   return bytes;
 }
 
+MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
+                       const Bytes& data) {
+  MediaResult result;
+  WriteOutput(path, [&](BinaryFile& output) {
+    MemorySource source(data);
+    result = WriteDefineSound(info, sampleCount, source, output);
+  });
+  return result;
+}
+
+MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks,
+                        std::vector<MediaProblem>* each) {
+  MediaResult result;
+  WriteOutput(path, [&](BinaryFile& output) {
+    SoundStreamWriter writer(info, output);
+    for (const Bytes& block : blocks) {
+      MemorySource source(block);
+      const MediaProblem problem = writer.WriteBlock(source);
+      if (each != nullptr) {
+        each->push_back(problem);
+      }
+    }
+    result = writer.Finish();
+  });
+  return result;
+}
+
 }  // namespace swftest

@@ -12,6 +12,7 @@
 
 #include "binfile/BinaryFile.hpp"
 #include "binfile/ByteSource.hpp"
+#include "media/Media.hpp"
 #include "tests/support/MemorySource.hpp"
 #include "tests/support/SwfBuilder.hpp"
 
@@ -70,6 +71,13 @@ FlvFile ReadFlv(const Bytes& file);
 // Runs `write` on a BinaryFile opened for writing at `path` and closes it;
 // gives whether the close was clean.
 bool WriteOutput(const std::string& path, const std::function<void(BinaryFile&)>& write);
+
+// A DefineSound's data written to `path` by the media library.
+MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
+                       const Bytes& data);
+// A stream of `blocks` written to `path`; `each` gets every block's own outcome.
+MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks,
+                        std::vector<MediaProblem>* each = nullptr);
 
 enum MediaTagCode : std::uint16_t {
   kDefineSound = 14,

@@ -63,11 +63,6 @@ inline Drained Drain(ByteSource& source, std::size_t step = 4096) {
   }
 }
 
-// Whether `start` is where `whole` begins.
-inline bool IsPrefix(const Bytes& start, const Bytes& whole) {
-  return start.size() <= whole.size() && std::equal(start.begin(), start.end(), whole.begin());
-}
-
 }  // namespace swftest
 
 #endif  // ZORBX_TESTS_SUPPORT_MEMORYSOURCE_HPP

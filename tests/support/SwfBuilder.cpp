@@ -1,5 +1,6 @@
 #include "tests/support/SwfBuilder.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace swftest {
@@ -96,6 +97,14 @@ class BitWriter {
 };
 
 }  // namespace
+
+Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+bool IsPrefix(const Bytes& part, const Bytes& whole) {
+  return part.size() <= whole.size() && std::equal(part.begin(), part.end(), whole.begin());
+}
 
 Bytes Rect(std::int32_t xmin, std::int32_t xmax, std::int32_t ymin, std::int32_t ymax) {
   int nbits = 0;

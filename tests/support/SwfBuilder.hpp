@@ -36,6 +36,10 @@ Bytes Repeat(std::uint8_t value, std::size_t count);
 Bytes Pattern(std::size_t n);
 // 0, 1, ..., n - 1 (n at most 256): every byte tells its own position.
 Bytes Counting(int n);
+// The bytes of `b` from `from` up to `to`.
+Bytes Slice(const Bytes& b, std::size_t from, std::size_t to);
+// Whether `part` is where `whole` begins.
+bool IsPrefix(const Bytes& part, const Bytes& whole);
 // Bytes that no compressor shrinks, the same for the same seed; a few of
 // them in a row tell where in the data they stand.
 Bytes Noise(std::size_t n, std::uint32_t seed = 1);

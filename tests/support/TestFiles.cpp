@@ -437,6 +437,14 @@ bool UnderSanitizer() {
 #endif
 }
 
+bool UnderValgrind() {
+#ifdef RUNNING_ON_VALGRIND
+  return RUNNING_ON_VALGRIND != 0;
+#else
+  return false;
+#endif
+}
+
 std::string BannerText() {
   return "Zorbel Extractor v1.2\n"
          "by the Zorbel Extractor developers, zorbx@example.invalid\n"

@@ -137,6 +137,8 @@ std::string RequiredTool(const std::string& name);
 // Whether the program and the tests are built with a sanitizer, whose
 // runtime makes system calls of its own.
 bool UnderSanitizer();
+// Whether the tests run under valgrind.
+bool UnderValgrind();
 
 // The lines that every run prints first.
 std::string BannerText();
