@@ -88,7 +88,8 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
                     const std::function<void(std::size_t, MovieRecord&)>& take) {
   // More threads than a few for each core read no more at once.
   const std::size_t most = 4 * static_cast<std::size_t>(CoresAvailable());
-  const std::size_t threads = std::min<std::size_t>({static_cast<std::size_t>(std::max(jobs, 1)), count, most});
+  const std::size_t threads =
+      std::min<std::size_t>({static_cast<std::size_t>(std::max(jobs, 1)), count, most});
   if (threads <= 1) {
     for (std::size_t i = 0; i < count; ++i) {
       MovieRecord record = make(i);
@@ -210,11 +211,9 @@ int RunMovies(const Options& options, Output& output) {
   if (options.outputFolder.Length() > 0 && !options.list) {
     const int reason = MakeFolders(options.outputFolder);
     if (reason != 0) {
-      output.Diagnostics("zorbx: " +
-                         std::string((Format(MessageFormat(Message::kNoOutputFolder), options.outputFolder) +
-                                      ": " + SystemReason(reason))
-                                         .CStr()) +
-                         "\n");
+      output.Diagnostics(
+          DiagnosticLine(Format(MessageFormat(Message::kNoOutputFolder), options.outputFolder) + ": " +
+                         SystemReason(reason)));
       return kExitFailure;
     }
   }

@@ -17,7 +17,7 @@ int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err)
       output.Report(TextLine(Message::kVersionLine, ZORBX_VERSION));
       break;
     case Request::kWrongCommandLine:
-      output.Diagnostics("zorbx: " + std::string(line.problem.CStr()) + "\n" + TextLine(Message::kHelp));
+      output.Diagnostics(DiagnosticLine(line.problem) + TextLine(Message::kHelp));
       return kExitUsage;
     case Request::kRun:
       status = RunMovies(line.options, output);

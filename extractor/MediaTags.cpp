@@ -78,27 +78,10 @@ MediaTags::~MediaTags() {
   }
 }
 
-Item& MediaTags::AddItem(const char* label, std::uint32_t code, bool hasId, std::uint16_t id,
-                         const String& file) {
-  Item item;
-  item.label = label;
-  item.code = code;
-  item.hasId = hasId;
-  item.id = id;
-  item.wanted = file;
-  item.status = ItemStatus::kReported;
-  record_.items.push_back(item);
-  return record_.items.back();
-}
-
 void MediaTags::SetProblem(Item& item, ItemStatus status, const String& line) {
-  if (line.Length() == 0) {
-    return;
+  if (line.Length() > 0) {
+    item.DataProblem(status, Message::kSoundCutShort, line);  // a problem of the data; its line says which
   }
-  item.status = status;
-  item.hasProblem = true;
-  item.problem = Message::kSoundCutShort;  // a problem of the data; its line says which
-  item.problemLine = line;
 }
 
 bool MediaTags::OpenMediaFile(std::size_t item, std::unique_ptr<OutputFile>& file) {
@@ -128,7 +111,7 @@ void MediaTags::CloseMediaFile(std::size_t item, std::unique_ptr<OutputFile>& fi
   }
   Item& done = record_.items[item];
   if (HoldsNothing(done.wanted, file->Bytes())) {
-    file.reset();  // a file that nobody takes is removed
+    file.reset();                        // a file that nobody takes is removed
     const bool video = done.code == 60;  // DefineVideoStream
     SetProblem(done, ItemStatus::kDamaged, MessageFormat(video ? Message::kNoFrame : Message::kNoSound));
     return;
@@ -151,7 +134,7 @@ void MediaTags::DefineSound(TagData& tag, std::uint32_t code) {
   const bool hasInfo = tag.Next(info);
   const bool whole = hasInfo && tag.Read(count, sizeof count).count == sizeof count;
   const char* extension = hasInfo ? SoundFileExtension(info) : nullptr;
-  Item& item = AddItem(
+  Item& item = record_.Add(
       "DefineSound", code, true, id,
       extension != nullptr ? Format("%s%d.%s", baseName_, id, extension) : Format("%s%d", baseName_, id));
   if (!whole) {
@@ -193,7 +176,7 @@ void MediaTags::StreamBlock(TagData& tag, std::uint32_t code, SoundStream& strea
   if (!stream.headSeen) {
     if (!stream.noHeadTold) {
       stream.noHeadTold = true;
-      Item& item = AddItem("SoundStreamBlock", code, inSprite, spriteId, String());
+      Item& item = record_.Add("SoundStreamBlock", code, inSprite, spriteId, String());
       item.ownLine = false;
       SetProblem(item, ItemStatus::kDamaged, MessageFormat(Message::kBlockWithoutHead));
     }
@@ -203,8 +186,8 @@ void MediaTags::StreamBlock(TagData& tag, std::uint32_t code, SoundStream& strea
     stream.started = true;
     const char* extension = SoundFileExtension(stream.info);
     const String stem = inSprite ? Format("%s%d", baseName_, spriteId) : baseName_;
-    AddItem("SoundStream", code, inSprite, spriteId,
-            extension != nullptr ? Format("%s.%s", stem, extension) : stem);
+    record_.Add("SoundStream", code, inSprite, spriteId,
+                extension != nullptr ? Format("%s.%s", stem, extension) : stem);
     stream.item = record_.items.size() - 1;
     if (extension == nullptr) {
       SetProblem(record_.items.back(), ItemStatus::kReported,
@@ -254,7 +237,7 @@ void MediaTags::VideoFrame(TagData& tag, std::uint32_t code) {
   const auto found = videos_.find(id);
   if (found == videos_.end()) {
     if (undefinedTold_.insert(id).second) {
-      Item& item = AddItem("VideoFrame", code, true, id, String());
+      Item& item = record_.Add("VideoFrame", code, true, id, String());
       item.ownLine = false;
       SetProblem(item, ItemStatus::kDamaged, Format(MessageFormat(Message::kUndefinedStream), id));
     }
@@ -263,7 +246,7 @@ void MediaTags::VideoFrame(TagData& tag, std::uint32_t code) {
   VideoStream& video = found->second;
   if (!video.started) {
     video.started = true;
-    AddItem("DefineVideoStream", 60, true, id, Format("%s%d.flv", baseName_, id));
+    record_.Add("DefineVideoStream", 60, true, id, Format("%s%d.flv", baseName_, id));
     video.item = record_.items.size() - 1;
     if (!VideoCodecKnown(video.info.codec)) {
       SetProblem(record_.items.back(), ItemStatus::kReported,
@@ -312,7 +295,7 @@ void MediaTags::DefineBinaryData(TagData& tag, std::uint32_t code) {
   if (!tag.NextWord(id)) {
     return;
   }
-  Item& item = AddItem("DefineBinaryData", code, true, id, Format("%s%d.bin", baseName_, id));
+  Item& item = record_.Add("DefineBinaryData", code, true, id, Format("%s%d.bin", baseName_, id));
   std::uint8_t reserved[4];
   if (tag.Read(reserved, sizeof reserved).count < sizeof reserved) {
     SetProblem(item, ItemStatus::kDamaged, MessageFormat(Message::kBinaryCutShort));

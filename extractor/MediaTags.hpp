@@ -70,7 +70,6 @@ class MediaTags {
     std::unique_ptr<VideoStreamWriter> writer;
   };
 
-  Item& AddItem(const char* label, std::uint32_t code, bool hasId, std::uint16_t id, const String& file);
   // A file for `item` that stays open; false, with the item told why, when
   // it cannot be made.
   bool OpenMediaFile(std::size_t item, std::unique_ptr<OutputFile>& file);

@@ -105,20 +105,16 @@ bool BodyOpened(const Body& body, MovieRecord& record) {
   if (body.outcome == Body::kOpened) {
     return true;
   }
-  record.hasEndLine = true;
-  record.failed = body.outcome != Body::kCutShort;
-  record.status = record.failed ? MovieStatus::kReadError : MovieStatus::kCut;
-  record.endLine = record.failed ? Message::kErrorReading : Message::kUnexpectedEnd;
   switch (body.outcome) {
     case Body::kCutShort:
-      record.reason = MessageFormat(Message::kEndsInProperties);
+      record.EndEarly(MovieStatus::kCut, MessageFormat(Message::kEndsInProperties));
       break;
     case Body::kDictionaryTooLarge:
-      record.reason =
-          Format(MessageFormat(Message::kDictionaryTooLarge), body.dictionary, kLargestDictionary);
+      record.EndEarly(MovieStatus::kReadError, Format(MessageFormat(Message::kDictionaryTooLarge),
+                                                      body.dictionary, kLargestDictionary));
       break;
     default:
-      record.reason = SystemReason(body.systemError);
+      record.EndEarly(MovieStatus::kReadError, SystemReason(body.systemError));
   }
   return false;
 }
@@ -212,11 +208,7 @@ MovieRecord ExtractMovie(const String& argument, const Options& options, WriterP
   settings.pool = pool;
   const bool walked = WalkTags(input, settings, record);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {
-    record.status = MovieStatus::kReadError;
-    record.hasEndLine = true;
-    record.endLine = Message::kErrorReading;
-    record.reason = SystemReason(input.SystemError());
-    record.failed = true;
+    record.EndEarly(MovieStatus::kReadError, SystemReason(input.SystemError()));
   }
   return record;
 }

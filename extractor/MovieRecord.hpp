@@ -48,10 +48,17 @@ struct Item {
   // Its data could not all be read (the movie failed under it): its file,
   // partial, is not kept.
   bool incomplete = false;
-  String wanted;        // the file the walk names, before the commit; empty for tables
-  String file;          // the file the commit gave it, when it differs
+  String wanted;  // the file the walk names, before the commit; empty for tables
+  String file;    // the file the commit gave it, when it differs
   // The file the line names.
   const String& Shown() const { return file.Length() > 0 ? file : wanted; }
+  // A problem of its data, told by `line` after its own.
+  void DataProblem(ItemStatus kind, Message message, const String& line) {
+    status = kind;
+    hasProblem = true;
+    problem = message;
+    problemLine = line;
+  }
   // The number of the temporary file it was written to (see TemporaryName),
   // until the commit renames it; 0 for none.
   unsigned long temporary = 0;
@@ -90,6 +97,30 @@ struct MovieRecord {
   bool reasonIsNote = false;
   bool failed = false;  // whether the run has not done its job (the exit status)
   int replaced = 0;     // pictures that replaced a file written earlier in the run
+
+  // A new line of the walk, for a tag that only gets its line until its
+  // file is written.
+  Item& Add(const char* label, std::uint32_t code, bool hasId, std::uint16_t id, const String& file) {
+    Item item;
+    item.label = label;
+    item.code = code;
+    item.hasId = hasId;
+    item.id = id;
+    item.wanted = file;
+    item.status = ItemStatus::kReported;
+    items.push_back(item);
+    return items.back();
+  }
+
+  // How the movie ended early: cut short (kCut, "Unexpected end of file.")
+  // or unreadable (kReadError, "Error reading file.", a failure of the run).
+  void EndEarly(MovieStatus early, const String& why) {
+    status = early;
+    hasEndLine = true;
+    endLine = early == MovieStatus::kCut ? Message::kUnexpectedEnd : Message::kErrorReading;
+    reason = why;
+    failed = failed || early != MovieStatus::kCut;
+  }
 };
 
 #endif  // ZORBX_EXTRACTOR_MOVIERECORD_HPP

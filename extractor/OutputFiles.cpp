@@ -1,7 +1,7 @@
 #include "extractor/OutputFiles.hpp"
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,7 +97,7 @@ class Temporaries {
       if (std::rename(from.CStr(), to.CStr()) != 0) {
         return errno;
       }
-        return 0;
+      return 0;
     }
     unlink(from.CStr());
     return 0;
@@ -106,7 +106,6 @@ class Temporaries {
   void Remove(const String& name) {
     const std::shared_lock<std::shared_mutex> pass(gate_);
     unlink(name.CStr());
-
   }
 
   // Removes them all, for good: the gate is kept until the process ends.

@@ -119,6 +119,8 @@ String SystemReason(int systemError) {
   }
 }
 
+std::string DiagnosticLine(const String& text) { return "zorbx: " + Text(text) + "\n"; }
+
 std::string TextReport(const MovieRecord& record) {
   std::string text;
   if (record.status == MovieStatus::kCannotOpen) {
@@ -193,7 +195,7 @@ std::string JsonReport(const MovieRecord& record) {
 
 std::string DiagnosticLines(const MovieRecord& record) {
   std::string lines;
-  const auto note = [&lines](const String& text) { lines += "zorbx: " + Text(text) + "\n"; };
+  const auto note = [&lines](const String& text) { lines += DiagnosticLine(text); };
   for (const Item& item : record.items) {
     if (!item.hasProblem) {
       continue;
@@ -261,6 +263,6 @@ bool Output::Finish() {
     return true;
   }
   const String reason = lost_ != 0 ? SystemReason(lost_) : String(MessageFormat(Message::kUnknownWriteError));
-  Diagnostics("zorbx: " + std::string(Format(MessageFormat(Message::kReportLost), reason).CStr()) + "\n");
+  Diagnostics(DiagnosticLine(Format(MessageFormat(Message::kReportLost), reason)));
   return false;
 }

@@ -24,6 +24,9 @@ std::string DiagnosticLines(const MovieRecord& record);
 // where it has its own (a link not followed, damaged data); thread-safe.
 String SystemReason(int systemError);
 
+// "zorbx: <text>" and a newline: the form of every line on standard error.
+std::string DiagnosticLine(const String& text);
+
 // One line from the table, with its newline.
 template <typename... Args>
 std::string TextLine(Message message, const Args&... args) {

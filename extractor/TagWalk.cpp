@@ -176,25 +176,15 @@ void TagWalk::CollectHanded() {
     }
   }
   items.resize(failed->item + 1);
-  record_.status = MovieStatus::kReadError;
-  record_.hasEndLine = true;
-  record_.endLine = Message::kErrorReading;
-  record_.reason = SystemReason(failed->readFailure);
-  record_.failed = true;
+  record_.EndEarly(MovieStatus::kReadError, SystemReason(failed->readFailure));
 }
 
 void TagWalk::Ended(BinaryFile& input) {
   if (input.ReadFailed()) {
-    record_.status = MovieStatus::kReadError;
-    record_.endLine = Message::kErrorReading;
-    record_.reason = SystemReason(input.SystemError());
-    record_.failed = true;
+    record_.EndEarly(MovieStatus::kReadError, SystemReason(input.SystemError()));
   } else {
-    record_.status = MovieStatus::kCut;
-    record_.endLine = Message::kUnexpectedEnd;
-    record_.reason = MessageFormat(Message::kEndsBeforeEnd);
+    record_.EndEarly(MovieStatus::kCut, MessageFormat(Message::kEndsBeforeEnd));
   }
-  record_.hasEndLine = true;
 }
 
 bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
@@ -314,13 +304,7 @@ void TagWalk::DefineSprite(TagData& tag) {
 }
 
 void TagWalk::Announce(const char* label, std::uint16_t id, const char* extension) {
-  Item item;
-  item.label = label;
-  item.code = code_;
-  item.id = id;
-  item.wanted = Format("%s%d.%s", settings_.baseName, id, extension);
-  item.status = ItemStatus::kReported;
-  record_.items.push_back(item);
+  record_.Add(label, code_, true, id, Format("%s%d.%s", settings_.baseName, id, extension));
 }
 
 bool TagWalk::StartImage(TagData& tag, const char* label) {
@@ -340,13 +324,11 @@ void TagWalk::Decoded(const PictureResult& picture) {
   if (!ProblemMessage(picture.problem, message)) {
     return;
   }
-  Item& item = record_.items.back();
-  item.status = picture.problem == PictureProblem::kTooLarge ? ItemStatus::kTooLarge : ItemStatus::kDamaged;
-  item.hasProblem = true;
-  item.problem = message;
-  item.problemLine = picture.problem == PictureProblem::kUnknownFormat
-                         ? Format(MessageFormat(message), picture.format)
-                         : Format(MessageFormat(message), picture.width, picture.height);
+  record_.items.back().DataProblem(
+      picture.problem == PictureProblem::kTooLarge ? ItemStatus::kTooLarge : ItemStatus::kDamaged, message,
+      picture.problem == PictureProblem::kUnknownFormat
+          ? Format(MessageFormat(message), picture.format)
+          : Format(MessageFormat(message), picture.width, picture.height));
 }
 
 void TagWalk::DefineBits(TagData& tag) {
@@ -362,13 +344,9 @@ void TagWalk::DefineBits(TagData& tag) {
 }
 
 void TagWalk::JpegTablesTag(TagData& tag) {
-  Item item;
-  item.label = "Jpeg Tables";
-  item.code = code_;
-  item.hasId = false;
+  Item& item = record_.Add("Jpeg Tables", code_, false, 0, String());
   item.status = ItemStatus::kTables;
   item.bytes = tag.Remaining();
-  record_.items.push_back(item);
   tables_.Replace(tag);
 }
 
