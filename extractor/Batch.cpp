@@ -90,11 +90,14 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
   const std::size_t most = 4 * static_cast<std::size_t>(CoresAvailable());
   const std::size_t threads =
       std::min<std::size_t>({static_cast<std::size_t>(std::max(jobs, 1)), count, most});
-  if (threads <= 1) {
+  const auto oneAtATime = [&]() {
     for (std::size_t i = 0; i < count; ++i) {
       MovieRecord record = make(i);
       take(i, record);
     }
+  };
+  if (threads <= 1) {
+    oneAtATime();
     return;
   }
   // Records made ahead of the one that `take` waits for: some, so that one
@@ -135,10 +138,7 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
   } catch (const std::system_error&) {
   }
   if (workers.empty()) {
-    for (std::size_t i = 0; i < count; ++i) {
-      MovieRecord record = make(i);
-      take(i, record);
-    }
+    oneAtATime();
     return;
   }
   for (std::size_t i = 0; i < count; ++i) {
