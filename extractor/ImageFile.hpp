@@ -29,11 +29,13 @@ struct ImageResult {
 // the failure (which `record` then has too).
 void RecordResult(const ImageResult& result, Item& item, MovieRecord& record);
 
-// Lets `fill(BinaryFile&)` write the image that is to become `name`, and
-// finishes the file (with `readBack`, as OutputFile::Finish says).
+// Lets `fill(BinaryFile&)` write the image that is to become `name`, which
+// is kept only when `fill` says it is whole (true) and every write
+// succeeded; otherwise nothing is left of it (kDiscarded, or the failure).
+// The file is finished with `readBack`, as OutputFile::Finish says.
 template <typename Fill>
-ImageResult WriteImageFile(const String& name, const OutputPlan& plan, Fill&& fill,
-                           BinaryFile* readBack = nullptr) {
+ImageResult WriteWholeImageFile(const String& name, const OutputPlan& plan, Fill&& fill,
+                                BinaryFile* readBack = nullptr) {
   OutputFile file;
   int reason = 0;
   // A file read back feeds another whose fate hangs on it: it is refused
@@ -41,28 +43,8 @@ ImageResult WriteImageFile(const String& name, const OutputPlan& plan, Fill&& fi
   if (!file.Open(name, plan, reason, readBack != nullptr)) {
     return ImageResult{ImageOutcome::kNotCreated, reason, 0, 0};
   }
-  fill(file.File());
-  if (!file.Finish(reason, readBack)) {
-    return ImageResult{ImageOutcome::kNotWritten, reason, 0, 0};
-  }
-  const ImageResult written{ImageOutcome::kWritten, 0, file.Number(), file.Bytes()};
-  file.Release();
-  return written;
-}
-
-// As WriteImageFile, for an image that may turn out to be damaged while it
-// is written: it is kept only when `fill(BinaryFile&)` says it is whole
-// (true) and every write succeeded. Otherwise nothing is left of it
-// (kDiscarded, or the failure).
-template <typename Fill>
-ImageResult WriteWholeImageFile(const String& name, const OutputPlan& plan, Fill&& fill) {
-  OutputFile file;
-  int reason = 0;
-  if (!file.Open(name, plan, reason)) {
-    return ImageResult{ImageOutcome::kNotCreated, reason, 0, 0};
-  }
   const bool whole = fill(file.File());
-  if (!file.Finish(reason)) {
+  if (!file.Finish(reason, readBack)) {
     return ImageResult{ImageOutcome::kNotWritten, reason, 0, 0};
   }
   if (!whole) {
@@ -72,6 +54,20 @@ ImageResult WriteWholeImageFile(const String& name, const OutputPlan& plan, Fill
   const ImageResult written{ImageOutcome::kWritten, 0, file.Number(), file.Bytes()};
   file.Release();
   return written;
+}
+
+// As WriteWholeImageFile, for an image whose data cannot turn out damaged
+// while `fill(BinaryFile&)` writes it.
+template <typename Fill>
+ImageResult WriteImageFile(const String& name, const OutputPlan& plan, Fill&& fill,
+                           BinaryFile* readBack = nullptr) {
+  return WriteWholeImageFile(
+      name, plan,
+      [&fill](BinaryFile& out) {
+        fill(out);
+        return true;
+      },
+      readBack);
 }
 
 #endif  // ZORBX_EXTRACTOR_IMAGEFILE_HPP
