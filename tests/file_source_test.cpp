@@ -75,11 +75,6 @@ class OpenedFile {
   std::FILE* file_ = nullptr;
 };
 
-Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t count) {
-  return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
-               bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
-}
-
 Bytes ReadSome(ByteSource& source, std::size_t n, int& error) {
   Bytes got(n);
   const ReadResult result = source.Read(got.data(), n);
@@ -104,7 +99,7 @@ TEST(FileSourceTest, ASkipOfNThenAReadGivesByteN) {
       int error = -1;
       EXPECT_EQ(ReadSome(source, 3, error), Slice(data, 0, 3));
       EXPECT_EQ(source.Skip(skip), 0);
-      EXPECT_EQ(ReadSome(source, 8, error), Slice(data, 3 + skip, 8));
+      EXPECT_EQ(ReadSome(source, 8, error), Slice(data, 3 + skip, 3 + skip + 8));
       EXPECT_EQ(error, 0);
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "media/Media.hpp"
+#include "tests/support/MediaMovies.hpp"
 #include "tests/support/MediaTools.hpp"
 #include "tests/support/TestFiles.hpp"
 
@@ -153,28 +154,7 @@ TEST(G711Sound, ALawAndMuLawAsStored) {
 class Mp3Sound : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RunTool("ffmpeg", {"-f",
-                                 "lavfi",
-                                 "-i",
-                                 "sine=frequency=440:duration=1",
-                                 "-ar",
-                                 "22050",
-                                 "-ac",
-                                 "1",
-                                 "-c:a",
-                                 "libmp3lame",
-                                 "-b:a",
-                                 "32k",
-                                 "-write_xing",
-                                 "0",
-                                 "-id3v2_version",
-                                 "0",
-                                 "-f",
-                                 "mp3",
-                                 "-y",
-                                 dir_ / "frames.mp3"}),
-              0);
-    frames_ = ReadFile(dir_ / "frames.mp3");
+    frames_ = Mp3Frames(dir_, 22050, 1);
     ASSERT_GT(frames_.size(), 1000u);
   }
   TempDir dir_;

@@ -277,21 +277,7 @@ TEST(JpegAlphaPictures, DamageAfterTheLastRow) {
   const Bytes jpeg = EncodeKind(TestPicture(12, 5, 4), Kind::kColour);
   const Bytes alpha = MakeAlpha(12, 5);
   const Bytes more = Concat({alpha, Pattern(5000)});
-  Bytes checksumRightAfter = Zlib(alpha);
-  checksumRightAfter[checksumRightAfter.size() - 2] ^= 0x80;
-  Bytes checksumAfterMore = Zlib(more);
-  checksumAfterMore.back() ^= 0x01;
-  const Bytes reservedBlockType = {0x07};
-  struct Case {
-    const char* label;
-    Bytes stream;
-  } cases[] = {
-      {"a wrong checksum right after the last row", checksumRightAfter},
-      {"a wrong checksum after more bytes", checksumAfterMore},
-      {"a reserved block type right after the last row", Concat({ZlibUnfinished(alpha), reservedBlockType})},
-      {"a reserved block type after more bytes", Concat({ZlibUnfinished(more), reservedBlockType})},
-  };
-  for (const Case& c : cases) {
+  for (const DamagedStream& c : DamagedPastTheData(alpha, more)) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(RunJpegAlpha(jpeg, c.stream).result.problem, PictureProblem::kDamagedData);
   }

@@ -358,21 +358,7 @@ TEST(LosslessPictures, DamagedStreams) {
 TEST(LosslessPictures, DamageAfterTheLastRow) {
   const Bytes rows = {0, 10, 20, 30, 0, 40, 50, 60, 0, 1, 2, 3, 0, 4, 5, 6};  // 2 x 2 reserved-byte RGB
   const Bytes more = Concat({rows, Pattern(5000)});
-  Bytes checksumRightAfter = Zlib(rows);
-  checksumRightAfter.back() ^= 0x01;
-  Bytes checksumAfterMore = Zlib(more);
-  checksumAfterMore.back() ^= 0x01;
-  const Bytes reservedBlockType = {0x07};
-  struct Case {
-    const char* label;
-    Bytes stream;
-  } cases[] = {
-      {"a wrong checksum right after the last row", checksumRightAfter},
-      {"a wrong checksum after more bytes", checksumAfterMore},
-      {"a reserved block type right after the last row", Concat({ZlibUnfinished(rows), reservedBlockType})},
-      {"a reserved block type after more bytes", Concat({ZlibUnfinished(more), reservedBlockType})},
-  };
-  for (const Case& c : cases) {
+  for (const DamagedStream& c : DamagedPastTheData(rows, more)) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(RunLossless(LosslessData(5, 2, 2, c.stream), 1).result.problem, PictureProblem::kDamagedData);
   }

@@ -15,9 +15,7 @@ namespace {
 
 using namespace swftest;
 
-Bytes Cut(const Bytes& movie, std::size_t less) {
-  return Bytes(movie.begin(), movie.end() - static_cast<long>(less));
-}
+Bytes Cut(const Bytes& movie, std::size_t less) { return Slice(movie, 0, movie.size() - less); }
 
 // Tables, DefineBits and DefineBitsJPEG2 pictures, some longer than every
 // buffer of the program, some sharing their id; tables that change while a

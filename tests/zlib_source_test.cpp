@@ -17,8 +17,14 @@ using namespace swftest;
 // Noise for a long stream, then a run that zlib shrinks.
 Bytes Data() { return Concat({Noise(1500), Pattern(3000)}); }
 
-Bytes Cut(const Bytes& bytes, std::size_t length) {
-  return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+// After a failure the stream is not complete and each read fails again,
+// for the same reason.
+void ExpectStillFailing(ZlibSource& source, int error) {
+  EXPECT_FALSE(source.Complete());
+  std::uint8_t byte = 0;
+  const ReadResult again = source.Read(&byte, 1);
+  EXPECT_EQ(again.count, 0U);
+  EXPECT_EQ(again.error, error);
 }
 
 TEST(ZlibSourceTest, EveryCutGivesAPrefixAndNoError) {
@@ -26,7 +32,7 @@ TEST(ZlibSourceTest, EveryCutGivesAPrefixAndNoError) {
   const Bytes stream = Zlib(data);
   for (std::size_t length = 0; length <= stream.size(); ++length) {
     SCOPED_TRACE("first " + std::to_string(length) + " bytes");
-    const Bytes cut = Cut(stream, length);
+    const Bytes cut = Slice(stream, 0, length);
     std::size_t position = 0;
     MemorySource compressed(cut, position);
     ZlibSource source(compressed);
@@ -68,11 +74,7 @@ TEST(ZlibSourceTest, DamagedDataFailsAfterTheBytesBeforeIt) {
     const Drained got = Drain(source, 100);
     EXPECT_EQ(got.error, EBADMSG);
     EXPECT_EQ(got.bytes, c.before);
-    EXPECT_FALSE(source.Complete());
-    std::uint8_t byte = 0;
-    const ReadResult again = source.Read(&byte, 1);
-    EXPECT_EQ(again.count, 0U);
-    EXPECT_EQ(again.error, EBADMSG);
+    ExpectStillFailing(source, EBADMSG);
   }
 }
 
@@ -103,11 +105,7 @@ TEST(ZlibSourceTest, AFailedReadOfTheInputComesAfterItsGoodBytes) {
     const Drained got = Drain(source, 4096);
     EXPECT_EQ(got.error, ENXIO);
     EXPECT_TRUE(IsPrefix(got.bytes, c.data));
-    EXPECT_FALSE(source.Complete());
-    std::uint8_t byte = 0;
-    const ReadResult again = source.Read(&byte, 1);
-    EXPECT_EQ(again.count, 0U);
-    EXPECT_EQ(again.error, ENXIO);
+    ExpectStillFailing(source, ENXIO);
   }
 }
 

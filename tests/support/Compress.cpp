@@ -82,6 +82,20 @@ Bytes ZlibUnfinished(const Bytes& raw) {
   return packed;
 }
 
+std::vector<DamagedStream> DamagedPastTheData(const Bytes& data, const Bytes& more) {
+  Bytes checksumRightAfter = Zlib(data);
+  checksumRightAfter.back() ^= 0x01;
+  Bytes checksumAfterMore = Zlib(more);
+  checksumAfterMore.back() ^= 0x01;
+  const Bytes reservedBlockType = {0x07};
+  return {
+      {"a wrong checksum right after the data", checksumRightAfter},
+      {"a wrong checksum after more bytes", checksumAfterMore},
+      {"a reserved block type right after the data", Concat({ZlibUnfinished(data), reservedBlockType})},
+      {"a reserved block type after more bytes", Concat({ZlibUnfinished(more), reservedBlockType})},
+  };
+}
+
 RawLzma Lzma(const Bytes& raw, int preset) {
   lzma_options_lzma options{};
   if (lzma_lzma_preset(&options, static_cast<std::uint32_t>(preset)) != 0) {

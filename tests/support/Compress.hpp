@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "tests/support/SwfBuilder.hpp"
 
@@ -27,6 +28,15 @@ std::size_t StoredBlockAt(const Bytes& cws, std::size_t decodedOffset);
 // boundary and left unfinished (no last block, no checksum), so that the
 // caller chooses what the decoder meets after the data.
 Bytes ZlibUnfinished(const Bytes& raw);
+
+// zlib streams that inflate whole to `data`, or to `more` (which goes on
+// past `data`), and only then are damaged: by a wrong checksum, or by a
+// reserved block type where the last block would begin.
+struct DamagedStream {
+  const char* label;
+  Bytes stream;
+};
+std::vector<DamagedStream> DamagedPastTheData(const Bytes& data, const Bytes& more);
 
 // Raw LZMA data (with an end marker) of `raw`, with a dictionary of 64 KiB,
 // and its five property bytes. Preset 0 is the fastest.
