@@ -262,7 +262,7 @@ TEST_F(BufferBoundaryWalkTest, PassingOverTagsOfEachLength) {
     const std::string lines = Run(SwfBuilder()
                                       .LongTag(77, Repeat(0xFF, length))
                                       .Tag(kDefineBitsJpeg2, ImageBody(1, Concat({kTables, kImage})))
-                                      .LongTag(2, Repeat(0x3F, length))
+                                      .LongTag(kDefineShape, Repeat(0x3F, length))
                                       .Tag(kDefineBitsJpeg2, ImageBody(2, kImage))
                                       .End()
                                       .Build());

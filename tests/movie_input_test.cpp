@@ -16,8 +16,6 @@ namespace {
 
 using namespace swftest;
 
-constexpr std::uint16_t kDefineShape = 2;
-
 // Pictures between shapes of 5 KB to 200 KB, which the walk passes over.
 Bytes MovieWithLargeSkippedTags() {
   return SwfBuilder()

@@ -15,12 +15,6 @@
 
 namespace swftest {
 
-enum MovieTagCode : std::uint16_t {
-  kSoundStreamHead = 18,
-  kDefineSprite = 39,
-  kDefineBinaryData = 87,
-};
-
 // A tag as bytes, header and body; long-form headers when asked.
 Bytes TagBytes(std::uint16_t code, const Bytes& body, bool longForm = false);
 

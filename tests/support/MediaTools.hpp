@@ -79,14 +79,6 @@ MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t
 MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks,
                         std::vector<MediaProblem>* each = nullptr);
 
-enum MediaTagCode : std::uint16_t {
-  kDefineSound = 14,
-  kSoundStreamBlock = 19,
-  kSoundStreamHead2 = 45,
-  kDefineVideoStream = 60,
-  kVideoFrame = 61,
-};
-
 // Movies for ffmpeg's own reading: a SoundStreamHead2 of `info` (with
 // `samplesPerBlock`) and one SoundStreamBlock a frame; one DefineSound; one
 // DefineVideoStream with one VideoFrame a frame.

@@ -16,13 +16,22 @@ using Bytes = std::vector<std::uint8_t>;
 enum TagCode : std::uint16_t {
   kEnd = 0,
   kShowFrame = 1,
+  kDefineShape = 2,
   kDefineBits = 6,
   kJpegTables = 8,
   kSetBackgroundColor = 9,
+  kDefineSound = 14,
+  kSoundStreamHead = 18,
+  kSoundStreamBlock = 19,
   kDefineBitsLossless = 20,
   kDefineBitsJpeg2 = 21,
   kDefineBitsJpeg3 = 35,
   kDefineBitsLossless2 = 36,
+  kDefineSprite = 39,
+  kSoundStreamHead2 = 45,
+  kDefineVideoStream = 60,
+  kVideoFrame = 61,
+  kDefineBinaryData = 87,
   kDefineBitsJpeg4 = 90,
 };
 
