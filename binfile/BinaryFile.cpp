@@ -86,8 +86,7 @@ BinaryFile::~BinaryFile() {
 }
 
 void BinaryFile::Open(const String& name, const char* mode) {
-  if (source_ != nullptr) {
-    status_ = FileAlreadyOpen;
+  if (AlreadyOpen()) {
     return;
   }
   errno = 0;
@@ -105,6 +104,22 @@ void BinaryFile::Reset() {
   pendingFailure_ = 0;
   direction_ = Direction::kNone;
   next_ = end_ = readBuffer_.get();
+}
+
+bool BinaryFile::AlreadyOpen() {
+  if (source_ == nullptr) {
+    return false;
+  }
+  status_ = FileAlreadyOpen;
+  return true;
+}
+
+void BinaryFile::AdoptDescriptor(int fd, const char* mode) {
+  std::FILE* handle = fd >= 0 ? fdopen(fd, mode) : nullptr;
+  if (handle == nullptr && fd >= 0) {
+    close(fd);
+  }
+  Adopt(handle);
 }
 
 void BinaryFile::Adopt(std::FILE* handle) {
@@ -131,26 +146,20 @@ void BinaryFile::OpenWrite(const String& name) {
 }
 
 void BinaryFile::OpenWriteNoFollow(const String& name) {
-  if (source_ != nullptr) {
-    status_ = FileAlreadyOpen;
+  if (AlreadyOpen()) {
     return;
   }
   // "wb+" with O_NOFOLLOW: the mode letters cannot ask for it.
   errno = 0;
   const int fd = open(name.CStr(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  std::FILE* handle = fd >= 0 ? fdopen(fd, "wb+") : nullptr;
-  if (handle == nullptr && fd >= 0) {
-    close(fd);
-  }
-  Adopt(handle);
+  AdoptDescriptor(fd, "wb+");
   counted_ = status_ == FileOk;
 }
 
 void BinaryFile::OpenAppend(const String& name) { Open(name, "ab+"); }
 
 void BinaryFile::OpenNew(const String& name) {
-  if (source_ != nullptr) {
-    status_ = FileAlreadyOpen;
+  if (AlreadyOpen()) {
     return;
   }
   // "x" is O_EXCL, which refuses whatever stands at the name, a link
@@ -161,8 +170,7 @@ void BinaryFile::OpenNew(const String& name) {
 }
 
 void BinaryFile::OpenAnonymous() {
-  if (source_ != nullptr) {
-    status_ = FileAlreadyOpen;
+  if (AlreadyOpen()) {
     return;
   }
   errno = 0;
@@ -171,37 +179,26 @@ void BinaryFile::OpenAnonymous() {
 }
 
 void BinaryFile::OpenStandardInput() {
-  if (source_ != nullptr) {
-    status_ = FileAlreadyOpen;
+  if (AlreadyOpen()) {
     return;
   }
   errno = 0;
   const int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  std::FILE* handle = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-  if (handle == nullptr && fd >= 0) {
-    close(fd);
-  }
-  Adopt(handle);
+  AdoptDescriptor(fd, "rb");
 }
 
 void BinaryFile::OpenReadBack(BinaryFile& writer) {
-  if (source_ != nullptr) {
-    status_ = FileAlreadyOpen;
+  if (AlreadyOpen()) {
     return;
   }
   errno = 0;
   const bool flushed = writer.handle_ != nullptr && std::fflush(writer.handle_) == 0;
   const int fd = flushed ? fcntl(fileno(writer.handle_), F_DUPFD_CLOEXEC, 0) : -1;
-  std::FILE* handle = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-  if (handle == nullptr && fd >= 0) {
-    close(fd);
-  }
-  Adopt(handle);
+  AdoptDescriptor(fd, "rb");
 }
 
 void BinaryFile::OpenSource(ByteSource& source) {
-  if (source_ != nullptr) {
-    status_ = FileAlreadyOpen;
+  if (AlreadyOpen()) {
     return;
   }
   Reset();

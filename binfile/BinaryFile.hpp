@@ -178,7 +178,14 @@ class BinaryFile {
   void Open(const String& name, const char* mode);
   // What every open starts from.
   void Reset();
+  // True, with the status saying so, when a file is open here already; an
+  // open then leaves it as it is.
+  bool AlreadyOpen();
+  // `handle` as the open file; null is the failure that errno tells.
   void Adopt(std::FILE* handle);
+  // As Adopt, for the descriptor `fd` as a stream in `mode`; below 0, the
+  // failure that errno tells. A descriptor no stream takes is closed.
+  void AdoptDescriptor(int fd, const char* mode);
   // Passes over `count` bytes of the source, the read-ahead already taken.
   void SkipSource(std::uint64_t count);
   bool Positioned() const { return handle_ != nullptr && layers_.empty(); }
