@@ -7,6 +7,7 @@
 #include "media/Containers.hpp"
 #include "media/Media.hpp"
 #include "media/Speex.hpp"
+#include "media/StreamOutcome.hpp"
 
 namespace {
 
@@ -349,17 +350,7 @@ class SoundStreamWriter::Impl {
       return result_.problem;
     }
     const Piece piece = file_->Write(block, std::nullopt);
-    if (piece.problem == MediaProblem::kReadFailed) {
-      if (result_.systemError == 0) {
-        result_.systemError = piece.error;
-      }
-    } else if (piece.problem != MediaProblem::kNone) {
-      if (result_.count == 0) {
-        result_.first = blocks_;
-        result_.firstCause = piece.problem;
-      }
-      ++result_.count;
-    }
+    NoteStreamOutcome(result_, blocks_, piece.problem, piece.error);
     ++blocks_;
     return piece.problem;
   }
@@ -371,13 +362,7 @@ class SoundStreamWriter::Impl {
     finished_ = true;
     const bool written = file_->Finish();
     result_.samples = file_->Samples();
-    if (!written) {
-      result_.problem = MediaProblem::kWriteFailed;
-    } else if (result_.systemError != 0) {
-      result_.problem = MediaProblem::kReadFailed;
-    } else if (result_.count > 0) {
-      result_.problem = MediaProblem::kBlocksDamaged;
-    }
+    ConcludeStream(result_, !written, MediaProblem::kBlocksDamaged);
     return result_;
   }
 

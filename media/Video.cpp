@@ -4,6 +4,7 @@
 
 #include "media/Containers.hpp"
 #include "media/Media.hpp"
+#include "media/StreamOutcome.hpp"
 
 namespace {
 
@@ -111,13 +112,7 @@ class VideoStreamWriter::Impl {
       return result_;
     }
     finished_ = true;
-    if (flv_->Failed() || output_.WriteFailed()) {
-      result_.problem = MediaProblem::kWriteFailed;
-    } else if (result_.systemError != 0) {
-      result_.problem = MediaProblem::kReadFailed;
-    } else if (result_.count > 0) {
-      result_.problem = MediaProblem::kFramesDamaged;
-    }
+    ConcludeStream(result_, flv_->Failed() || output_.WriteFailed(), MediaProblem::kFramesDamaged);
     return result_;
   }
 
@@ -137,17 +132,7 @@ class VideoStreamWriter::Impl {
   }
 
   MediaProblem Note(std::uint16_t frameNum, MediaProblem cause, int error) {
-    if (cause == MediaProblem::kReadFailed) {
-      if (result_.systemError == 0) {
-        result_.systemError = error;
-      }
-      return cause;
-    }
-    if (result_.count == 0) {
-      result_.first = frameNum;
-      result_.firstCause = cause;
-    }
-    ++result_.count;
+    NoteStreamOutcome(result_, frameNum, cause, error);
     return cause;
   }
 
