@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <shared_mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -165,18 +166,24 @@ void CleanUpOnSignals() {
   sigaddset(&signals, SIGHUP);
   // Every thread started later inherits the mask, so only this one takes them.
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::thread([signals]() {
-    int signal = 0;
-    while (sigwait(&signals, &signal) != 0) {
-    }
-    TheTemporaries().RemoveAllForGood();
-    std::signal(signal, SIG_DFL);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, signal);
-    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    raise(signal);
-  }).detach();
+  try {
+    std::thread([signals]() {
+      int signal = 0;
+      while (sigwait(&signals, &signal) != 0) {
+      }
+      TheTemporaries().RemoveAllForGood();
+      std::signal(signal, SIG_DFL);
+      sigset_t one;
+      sigemptyset(&one);
+      sigaddset(&one, signal);
+      pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+      raise(signal);
+    }).detach();
+  } catch (const std::system_error&) {
+    // A system out of threads still gets its run; a signal then ends it at
+    // once, as it would any program, and leaves the temporary files.
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+  }
 }
 
 String TemporaryName(const String& finalName) {

@@ -21,7 +21,8 @@ struct OutputPlan {
 
 // From now on SIGINT, SIGTERM and SIGHUP remove every temporary file of the
 // process, then end it by that signal. A thread of its own waits for them;
-// call it once, before any other thread starts.
+// when the system gives no thread, the signals keep their default action.
+// Call it once, before any other thread starts.
 void CleanUpOnSignals();
 
 // The temporary name of a file to be called `finalName`: hidden, in the

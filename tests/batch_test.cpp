@@ -134,10 +134,18 @@ struct BatchRun {
   Tree tree;
 };
 
+// A run of the program in `mib` MiB of address space.
+RunOptions InAddressSpace(long mib) {
+  RunOptions run;
+  run.addressSpaceMib = mib;
+  return run;
+}
+
 // The default address space holds a stack and a malloc arena for each of
 // up to 16 threads.
+
 BatchRun RunMixedSet(const std::vector<std::string>& options, const std::vector<std::string>& jobs,
-                     int times = 1, long addressSpaceMib = 4096) {
+                     int times = 1, const RunOptions& run = InAddressSpace(4096)) {
   TempDir dir;
   MakeMixedSet(dir);
   std::vector<std::string> arguments(options);
@@ -145,8 +153,6 @@ BatchRun RunMixedSet(const std::vector<std::string>& options, const std::vector<
   for (int i = 0; i < times; ++i) {
     arguments.insert(arguments.end(), kMixedMovies.begin(), kMixedMovies.end());
   }
-  RunOptions run;
-  run.addressSpaceMib = addressSpaceMib;
   BatchRun result;
   result.run = RunZorbxProgram(dir.Path(), arguments, run);
   result.tree = ReadTree(dir.Path());
@@ -198,12 +204,69 @@ TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
 // goes on with the threads it has.
 TEST(JobsTest, MoreJobsThanTheSystemGivesThreadsForStillGiveWhatOneJobGives) {
   const std::vector<std::string> options = {"-z", "-n", "-o", "out"};
-  const BatchRun one = RunMixedSet(options, {"-j", "1"}, 10, 512);
-  const BatchRun many = RunMixedSet(options, {"-j", "1024"}, 10, 512);
+  const BatchRun one = RunMixedSet(options, {"-j", "1"}, 10, InAddressSpace(512));
+  const BatchRun many = RunMixedSet(options, {"-j", "1024"}, 10, InAddressSpace(512));
   EXPECT_EQ(many.run.output, one.run.output);
   EXPECT_EQ(many.run.errors, one.run.errors);
   EXPECT_EQ(many.run.exitStatus, one.run.exitStatus);
   EXPECT_EQ(TreeDifference(one.tree, many.tree), "");
+}
+
+// How many threads a sanitizer's runtime starts before the program's own
+// first, the one that waits for signals.
+int ThreadsOfTheRuntime(const std::string& strace) {
+  TempDir dir;
+  RunOptions run;
+  run.wrapper = {strace, "-f", "-o", dir / "trace", "-e", "trace=clone3"};
+  EXPECT_EQ(RunZorbxProgram(dir.Path(), {"--version"}, run).exitStatus, 0);
+  const Bytes trace = ReadFile(dir / "trace");
+  std::istringstream lines(std::string(trace.begin(), trace.end()));
+  int starts = 0;
+  for (std::string line; std::getline(lines, line);) {
+    starts += line.find("clone3(") != std::string::npos ? 1 : 0;
+  }
+  return starts - 1;
+}
+
+// Threads refused at any point, whatever the machine's cores and memory:
+// the movies are read on the threads that started, or one at a time, and
+// their files written by the writers that started, or by the walk itself.
+TEST(JobsTest, ThreadsTheSystemRefusesLeaveWhatOneJobGives) {
+  const std::string strace = RequiredTool("strace");
+  const int runtime = ThreadsOfTheRuntime(strace);
+  ASSERT_GE(runtime, 0);
+  const std::vector<std::string> options = {"-z", "-n", "-o", "out"};
+  const BatchRun one = RunMixedSet(options, {"-j", "1", "--writers=0"}, 2);
+  ASSERT_EQ(one.run.exitStatus, 1);
+  // The writers start before the readers.
+  struct Case {
+    const char* label;
+    std::vector<std::string> jobs;
+    int started;  // the program's thread starts that succeed, the signals' first
+  } cases[] = {
+      {"not even the signals' thread", {"-j", "4", "--writers=2"}, 0},
+      {"no reader starts", {"-j", "4", "--writers=0"}, 1},
+      {"one reader of four", {"-j", "4", "--writers=0"}, 2},
+      {"no writer starts", {"-j", "1", "--writers=4"}, 1},
+      {"two writers of four", {"-j", "1", "--writers=4"}, 3},
+      {"all writers, no reader", {"-j", "4", "--writers=2"}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir traced;
+    RunOptions run = InAddressSpace(4096);
+    const int firstRefused = runtime + c.started + 1;
+    run.wrapper = {strace, "-f", "-o", traced / "trace", "-e", "trace=clone3", "-e",
+                   "inject=clone3:error=EAGAIN:when=" + std::to_string(firstRefused) + "+"};
+    const BatchRun refused = RunMixedSet(options, c.jobs, 2, run);
+    const Bytes trace = ReadFile(traced / "trace");
+    EXPECT_NE(std::string(trace.begin(), trace.end()).find("(INJECTED)"), std::string::npos)
+        << "no thread start was refused";
+    EXPECT_EQ(refused.run.output, one.run.output);
+    EXPECT_EQ(refused.run.errors, one.run.errors);
+    EXPECT_EQ(refused.run.exitStatus, one.run.exitStatus);
+    EXPECT_EQ(TreeDifference(one.tree, refused.tree), "");
+  }
 }
 
 // What the program wrote to `fd` in each write(2), in order, from a trace
