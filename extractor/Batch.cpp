@@ -1,11 +1,13 @@
 #include "extractor/Batch.hpp"
 
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -71,6 +73,24 @@ int JobsWithinFileLimit(int jobs) {
   const rlim_t fit =
       limit.rlim_cur > kFilesBesideJobs ? (limit.rlim_cur - kFilesBesideJobs) / kFilesPerJob : 0;
   return static_cast<int>(std::max<rlim_t>(fit, 1));
+}
+
+// How many threads may start in the address space that a limit leaves the
+// process: their stacks take a quarter of it at most and the movies have
+// the rest. A thread that finds no memory ends the run, where fewer threads
+// only make it slower.
+int ThreadsWithinAddressSpace() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return INT_MAX;
+  }
+  std::size_t stack = 8 << 20;
+  pthread_attr_t threads;
+  if (pthread_getattr_default_np(&threads) == 0) {
+    pthread_attr_getstacksize(&threads, &stack);
+    pthread_attr_destroy(&threads);
+  }
+  return static_cast<int>(std::min<rlim_t>(limit.rlim_cur / 4 / std::max<std::size_t>(stack, 1), INT_MAX));
 }
 
 }  // namespace
@@ -219,8 +239,11 @@ int RunMovies(const Options& options, Output& output) {
   }
   const OutputPlan plan{options.list, options.noClobber};
   const int cores = CoresAvailable();
-  const int jobs = JobsWithinFileLimit(options.jobs == 0 ? cores : options.jobs);
-  const int writers = options.writers >= 0 ? options.writers : DefaultWriters(cores, jobs);
+  // The readers come first: they gain the most.
+  const int threads = ThreadsWithinAddressSpace();
+  const int jobs = JobsWithinFileLimit(std::min(options.jobs == 0 ? cores : options.jobs, std::max(threads, 1)));
+  const int writers =
+      std::min(options.writers >= 0 ? options.writers : DefaultWriters(cores, jobs), std::max(threads - jobs, 0));
   std::unique_ptr<WriterPool> pool;
   if (writers > 0) {
     pool = std::make_unique<WriterPool>(writers);

@@ -1,6 +1,8 @@
 #include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -8,15 +10,27 @@
 #include "extractor/OutputFiles.hpp"
 
 // What the threads of -j and of the writers need is a small part of the
-// usual 8 MiB of stack, and of a malloc arena of their own (64 MiB of
-// address space each): a run of many threads takes neither for each.
+// usual 8 MiB of stack, and of a malloc arena of their own: a run of many
+// threads takes neither for each.
 constexpr std::size_t kThreadStack = 4 * 1024 * 1024;
 constexpr int kMallocArenas = 4;
+// The address space that each arena beside the first reserves at once.
+constexpr rlim_t kArenaSpace = 64 * 1024 * 1024;
+
+// Under a limit on the address space, the arenas take a quarter of it at
+// most, as the threads' stacks do: the rest is the movies'.
+int MallocArenas() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kMallocArenas;
+  }
+  return static_cast<int>(std::min<rlim_t>(1 + limit.rlim_cur / 4 / kArenaSpace, kMallocArenas));
+}
 
 int main(int argc, char* argv[]) {
   // A reader of the report that goes away must not end the extraction.
   std::signal(SIGPIPE, SIG_IGN);
-  mallopt(M_ARENA_MAX, kMallocArenas);
+  mallopt(M_ARENA_MAX, MallocArenas());
   pthread_attr_t threads;
   if (pthread_getattr_default_np(&threads) == 0) {
     pthread_attr_setstacksize(&threads, kThreadStack);

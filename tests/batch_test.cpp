@@ -199,17 +199,30 @@ TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
   }
 }
 
-// In 512 MiB of address space, the limit of most test runs, the system gives
-// far fewer than a thread with its stack for each of 110 movies: the run
-// goes on with the threads it has.
+// In a limited address space, the threads' stacks alone could fill it:
+// the run starts only as many readers and writers as leave the movies room,
+// and gives what one job gives however many more were asked for.
 TEST(JobsTest, MoreJobsThanTheSystemGivesThreadsForStillGiveWhatOneJobGives) {
   const std::vector<std::string> options = {"-z", "-n", "-o", "out"};
-  const BatchRun one = RunMixedSet(options, {"-j", "1"}, 10, InAddressSpace(512));
-  const BatchRun many = RunMixedSet(options, {"-j", "1024"}, 10, InAddressSpace(512));
-  EXPECT_EQ(many.run.output, one.run.output);
-  EXPECT_EQ(many.run.errors, one.run.errors);
-  EXPECT_EQ(many.run.exitStatus, one.run.exitStatus);
-  EXPECT_EQ(TreeDifference(one.tree, many.tree), "");
+  struct Case {
+    const char* label;
+    std::vector<std::string> jobs;
+    long addressSpaceMib;
+  } cases[] = {
+      {"a reader for each of 110 movies in 512 MiB", {"-j", "1024"}, 512},
+      {"64 writers beside them in 160 MiB", {"-j", "1024", "--writers=64"}, 160},
+      {"the same in 100 MiB", {"-j", "1024", "--writers=64"}, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const BatchRun one = RunMixedSet(options, {"-j", "1"}, 10, InAddressSpace(c.addressSpaceMib));
+    ASSERT_EQ(one.run.exitStatus, 1);
+    const BatchRun many = RunMixedSet(options, c.jobs, 10, InAddressSpace(c.addressSpaceMib));
+    EXPECT_EQ(many.run.output, one.run.output);
+    EXPECT_EQ(many.run.errors, one.run.errors);
+    EXPECT_EQ(many.run.exitStatus, one.run.exitStatus);
+    EXPECT_EQ(TreeDifference(one.tree, many.tree), "");
+  }
 }
 
 // How many threads a sanitizer's runtime starts before the program's own
