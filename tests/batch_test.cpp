@@ -203,6 +203,9 @@ TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
 // the run starts only as many readers and writers as leave the movies room,
 // and gives what one job gives however many more were asked for.
 TEST(JobsTest, MoreJobsThanTheSystemGivesThreadsForStillGiveWhatOneJobGives) {
+  if (UnderValgrind()) {
+    GTEST_SKIP() << "valgrind keeps memory of its own beside each thread, and aborts where an allocation fails";
+  }
   const std::vector<std::string> options = {"-z", "-n", "-o", "out"};
   struct Case {
     const char* label;
