@@ -76,12 +76,11 @@ int JobsWithinFileLimit(int jobs) {
 }
 
 // How many threads may start in the address space that a limit leaves the
-// process: their stacks take a quarter of it at most and the movies have
-// the rest. A thread that finds no memory ends the run, where fewer threads
-// only make it slower.
+// process, so that the movies have the rest. A thread that finds no memory
+// ends the run, where fewer threads only make it slower.
 int ThreadsWithinAddressSpace() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+  const std::uint64_t share = AddressSpaceShare();
+  if (share == 0) {
     return INT_MAX;
   }
   std::size_t stack = 8 << 20;
@@ -90,10 +89,18 @@ int ThreadsWithinAddressSpace() {
     pthread_attr_getstacksize(&threads, &stack);
     pthread_attr_destroy(&threads);
   }
-  return static_cast<int>(std::min<rlim_t>(limit.rlim_cur / 4 / std::max<std::size_t>(stack, 1), INT_MAX));
+  return static_cast<int>(std::min<std::uint64_t>(share / std::max<std::size_t>(stack, 1), INT_MAX));
 }
 
 }  // namespace
+
+std::uint64_t AddressSpaceShare() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return 0;
+  }
+  return std::max<std::uint64_t>(limit.rlim_cur / 4, 1);
+}
 
 int CoresAvailable() {
   cpu_set_t set;

@@ -5,6 +5,7 @@
 #define ZORBX_EXTRACTOR_BATCH_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 #include "extractor/CommandLine.hpp"
@@ -14,6 +15,12 @@
 
 // The cores this process may run on.
 int CoresAvailable();
+
+// The bytes of address space that each kind of memory the threads bring
+// (their stacks, the malloc arenas) may take: a quarter of the limit on it,
+// or 0 when there is no limit.
+// Under `ulimit -v 409600`, AddressSpaceShare() == 100 << 20.
+std::uint64_t AddressSpaceShare();
 
 // Makes the records of items 0 to count - 1 with `make`, on up to `jobs`
 // threads (at most 4 for each core), and hands each to `take` on the

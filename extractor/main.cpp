@@ -1,11 +1,12 @@
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 
+#include "extractor/Batch.hpp"
 #include "extractor/Entry.hpp"
 #include "extractor/OutputFiles.hpp"
 
@@ -15,16 +16,16 @@
 constexpr std::size_t kThreadStack = 4 * 1024 * 1024;
 constexpr int kMallocArenas = 4;
 // The address space that each arena beside the first reserves at once.
-constexpr rlim_t kArenaSpace = 64 * 1024 * 1024;
+constexpr std::uint64_t kArenaSpace = 64 * 1024 * 1024;
 
-// Under a limit on the address space, the arenas take a quarter of it at
-// most, as the threads' stacks do: the rest is the movies'.
+// Under a limit on the address space, the arenas take their share of it at
+// most, as the threads' stacks do.
 int MallocArenas() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+  const std::uint64_t share = AddressSpaceShare();
+  if (share == 0) {
     return kMallocArenas;
   }
-  return static_cast<int>(std::min<rlim_t>(1 + limit.rlim_cur / 4 / kArenaSpace, kMallocArenas));
+  return static_cast<int>(std::min<std::uint64_t>(1 + share / kArenaSpace, kMallocArenas));
 }
 
 int main(int argc, char* argv[]) {
