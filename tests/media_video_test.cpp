@@ -50,6 +50,15 @@ std::vector<Frame> Numbered(const std::vector<Bytes>& datas) {
   return frames;
 }
 
+// ffmpeg decodes `ours` to the `count` frames that it decodes from
+// `reference`, through `filter` when one is given.
+void ExpectSameFrames(const std::string& ours, const std::string& reference, std::size_t count,
+                      const std::string& filter = "") {
+  const std::vector<FrameHash> expected = FrameHashes(reference, filter);
+  ASSERT_EQ(expected.size(), count);
+  EXPECT_EQ(FrameHashes(ours), expected);
+}
+
 // ffmpeg's FLV of a test picture in `codec`, and its video tags.
 std::vector<FlvTag> EncodeWithFfmpeg(const TempDir& dir, const std::string& codec, const std::string& size,
                                      const std::string& name, const std::vector<std::string>& extra = {}) {
@@ -132,9 +141,7 @@ TEST(H263Video, SameFramesAsTheMovieAndFfmpegsFlv) {
   EXPECT_EQ(theirs[0].body[0], 0x12);
   EXPECT_EQ(theirs[1].body[0], 0x22);
   WriteFile(dir / "movie.swf", VideoMovie(2, 64, 48, kTenPerSecond, datas));
-  const std::vector<FrameHash> movie = FrameHashes(dir / "movie.swf");
-  ASSERT_EQ(movie.size(), 12u);
-  EXPECT_EQ(FrameHashes(dir / "ours.flv"), movie);
+  ExpectSameFrames(dir / "ours.flv", dir / "movie.swf", 12);
 }
 
 // Picture sizes 0 and 1 carry their own width and height ahead of the
@@ -204,9 +211,7 @@ TEST(ScreenVideo, TheMoviesFramesAreTheTagsWhole) {
   const MediaResult result = WriteVideo(dir / "ours.flv", {3, 96, 64, kTenPerSecond}, Numbered(datas));
   EXPECT_EQ(result.problem, MediaProblem::kNone);
   ExpectTags(ReadFlv(ReadFile(dir / "ours.flv")), theirs);
-  const std::vector<FrameHash> movie = FrameHashes(dir / "movie.swf");
-  ASSERT_EQ(movie.size(), 12u);
-  EXPECT_EQ(FrameHashes(dir / "ours.flv"), movie);
+  ExpectSameFrames(dir / "ours.flv", dir / "movie.swf", 12);
 }
 
 // ffmpeg's movie reader does not know screen video 2; its frames are taken
@@ -225,9 +230,7 @@ TEST(ScreenVideo2, FramesWholeAsInFfmpegsFlv) {
   const MediaResult result = WriteVideo(dir / "ours.flv", {6, 96, 64, kTenPerSecond}, Numbered(datas));
   EXPECT_EQ(result.problem, MediaProblem::kNone);
   ExpectTags(ReadFlv(ReadFile(dir / "ours.flv")), theirs);
-  const std::vector<FrameHash> flv = FrameHashes(dir / "theirs.flv");
-  ASSERT_EQ(flv.size(), 12u);
-  EXPECT_EQ(FrameHashes(dir / "ours.flv"), flv);
+  ExpectSameFrames(dir / "ours.flv", dir / "theirs.flv", 12);
 }
 
 TEST(ScreenVideo, AFirstByteOfAnotherCodecIsToldAndKept) {
@@ -290,9 +293,7 @@ TEST(Vp6Video, CropFromTheKeyFrameAndSameFramesAsTheMovie) {
               std::to_string(c.width) + "," + std::to_string(c.height));
     WriteFile(dir / "movie.swf", VideoMovie(4, c.width, c.height, kTenPerSecond, datas));
     const std::string crop = "crop=" + std::to_string(c.width) + ":" + std::to_string(c.height) + ":0:0";
-    const std::vector<FrameHash> movie = FrameHashes(dir / "movie.swf", crop);
-    ASSERT_EQ(movie.size(), datas.size());
-    EXPECT_EQ(FrameHashes(dir / "ours.flv"), movie);
+    ExpectSameFrames(dir / "ours.flv", dir / "movie.swf", datas.size(), crop);
   }
 }
 
@@ -315,9 +316,7 @@ TEST(Vp6AlphaVideo, CropAndSameFramesAsTheMovie) {
   EXPECT_EQ(flv.tags[1].body, Concat({{0x25, 0x48}, datas[1]}));
   EXPECT_EQ(ProbeStream(dir / "ours.flv", "codec_name,width,height"), "vp6a,60,40");
   WriteFile(dir / "movie.swf", VideoMovie(5, 60, 40, kTenPerSecond, datas));
-  const std::vector<FrameHash> movie = FrameHashes(dir / "movie.swf", "crop=60:40:0:0");
-  ASSERT_EQ(movie.size(), 3u);
-  EXPECT_EQ(FrameHashes(dir / "ours.flv"), movie);
+  ExpectSameFrames(dir / "ours.flv", dir / "movie.swf", 3, "crop=60:40:0:0");
 }
 
 TEST(Vp6Video, UnreadableKeyFrameHeaders) {
