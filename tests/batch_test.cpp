@@ -292,7 +292,10 @@ std::vector<std::string> WritesTo(int fd, const std::string& trace) {
   std::vector<std::string> writes;
   std::istringstream lines(trace);
   std::string line;
-  const std::string resumed = "<... write resumed>";
+  // A call that another thread's line cut in two: "<... write resumed>" or
+  // "<... writev resumed>" on a line of its own.
+  const std::string resumedStart = "<... write";
+  const std::string resumedEnd = " resumed>";
   const std::string pending = " <unfinished ...>";
   while (std::getline(lines, line)) {
     const std::size_t space = line.find(' ');
@@ -304,8 +307,9 @@ std::vector<std::string> WritesTo(int fd, const std::string& trace) {
       unfinished[thread] = call.substr(0, call.size() - pending.size());
       continue;
     }
-    if (call.rfind(resumed, 0) == 0) {
-      call = unfinished[thread] + call.substr(resumed.size());
+    const std::size_t resumed = call.find(resumedEnd);
+    if (call.rfind(resumedStart, 0) == 0 && resumed != std::string::npos) {
+      call = unfinished[thread] + call.substr(resumed + resumedEnd.size());
     }
     // A write, or a writev of one block, which the report uses.
     const std::string start = "write(" + std::to_string(fd) + ", \"";
