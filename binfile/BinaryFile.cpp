@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "binfile/BitReader.hpp"
 #include "binfile/Coding.hpp"
 
 namespace {
@@ -360,9 +361,8 @@ void BinaryFile::Skip(std::int32_t offset) {
     SkipForward(static_cast<std::uint64_t>(offset));
     return;
   }
-  if (Positioned() && Positioned() &&
-      static_cast<std::uint64_t>(-static_cast<std::int64_t>(offset)) <=
-          static_cast<std::uint64_t>(next_ - readBuffer_.get())) {
+  if (Positioned() && static_cast<std::uint64_t>(-static_cast<std::int64_t>(offset)) <=
+                          static_cast<std::uint64_t>(next_ - readBuffer_.get())) {
     next_ += offset;  // back over bytes still in the buffer
     status_ = FileOk;
     return;
@@ -447,18 +447,18 @@ void BinaryFile::ReadRGB(std::uint8_t& red, std::uint8_t& green, std::uint8_t& b
 }
 
 void BinaryFile::ResetBits() {
-  bitMask_ = 0;
+  bitsTaken_ = 8;
   bitBuffer_ = 0;
 }
 
 int BinaryFile::ReadBit() {
-  if (bitMask_ == 0) {
-    bitMask_ = 0x80;
+  // A byte at a time, as each byte's read keeps its own status.
+  if (bitsTaken_ == 8) {
+    bitsTaken_ = 0;
     bitBuffer_ = ReadByte();
   }
-  const int bit = (bitBuffer_ & bitMask_) != 0 ? 1 : 0;
-  bitMask_ = static_cast<std::uint8_t>(bitMask_ >> 1);
-  return bit;
+  BitReader bits(&bitBuffer_, 1, bitsTaken_++);
+  return static_cast<int>(bits.Take(1));
 }
 
 std::uint32_t BinaryFile::ReadUBits(int n) {

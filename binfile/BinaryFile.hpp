@@ -219,8 +219,9 @@ class BinaryFile {
   int pendingFailure_ = 0;
   Direction direction_ = Direction::kNone;
   FileStatus status_ = FileOk;
-  std::uint8_t bitMask_ = 0;
+  // The byte that bit fields are read from, and how many of its bits are taken.
   std::uint8_t bitBuffer_ = 0;
+  unsigned bitsTaken_ = 8;
   bool readFailed_ = false;
   bool writeFailed_ = false;
   bool wrote_ = false;  // whether anything was written since the open

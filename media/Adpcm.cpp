@@ -2,26 +2,60 @@
 
 #include <algorithm>
 
+#include "binfile/BitReader.hpp"
 #include "binfile/Coding.hpp"
-#include "media/BitReader.hpp"
-
-bool BitReader::Refill() {
-  if (ended_) {
-    return false;
-  }
-  const ReadResult got = source_.Read(block_, sizeof block_);
-  size_ = got.count;
-  at_ = 0;
-  if (got.Failed()) {
-    error_ = got.error;
-  }
-  ended_ = got.count < sizeof block_;
-  return size_ > 0;
-}
 
 namespace {
 
 constexpr int kPacketSamples = 4096;
+
+// The bits of a source, read through one block: the bytes not yet wholly
+// taken move to the front of the block before the next bytes are read.
+class SourceBits {
+ public:
+  explicit SourceBits(ByteSource& source) : source_(source) {}
+  SourceBits(const SourceBits&) = delete;
+  SourceBits& operator=(const SourceBits&) = delete;
+
+  // Whether n more bits (at most 64) are there, reading on as needed; false
+  // at the end of the source and after a failure.
+  bool Have(unsigned n) {
+    while (!bits_.Have(n)) {
+      if (!Refill()) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // The next n bits (at most 32); only after Have(n).
+  std::uint32_t Take(unsigned n) { return bits_.Take(n); }
+  // The failure met, as the source gave it; 0 for none.
+  int Error() const { return error_; }
+
+ private:
+  bool Refill() {
+    if (ended_) {
+      return false;
+    }
+    const std::uint64_t at = bits_.At();
+    const std::size_t kept = size_ - static_cast<std::size_t>(at / 8);
+    std::copy(block_ + size_ - kept, block_ + size_, block_);
+    const std::size_t wanted = sizeof block_ - kept;
+    const ReadResult got = source_.Read(block_ + kept, wanted);
+    size_ = kept + got.count;
+    ended_ = got.count < wanted;
+    error_ = got.error;
+    bits_ = BitReader(block_, size_, at % 8);
+    return got.count > 0;
+  }
+
+  ByteSource& source_;
+  std::uint8_t block_[16 * 1024];
+  std::size_t size_ = 0;
+  BitReader bits_;
+  bool ended_ = false;
+  int error_ = 0;
+};
 
 constexpr std::int32_t kStepSizes[89] = {
     7,    8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,   28,
@@ -94,7 +128,7 @@ class SampleBlock {
 
 AdpcmOutcome DecodeAdpcm(ByteSource& data, int channels, std::uint64_t limit, WavWriter& wav) {
   AdpcmOutcome outcome;
-  BitReader reader(data);
+  SourceBits reader(data);
   SampleBlock out(wav);
   const unsigned count = channels == 2 ? 2 : 1;
   Channel state[2];

@@ -1,5 +1,7 @@
 #include "media/Speex.hpp"
 
+#include "binfile/BitReader.hpp"
+
 namespace {
 
 // Bits of each narrowband mode's frame, the wideband bit and the mode number
@@ -15,38 +17,10 @@ constexpr unsigned kRequest = 14;
 constexpr unsigned kUserRequest = 13;
 constexpr unsigned kLastMode = 8;
 
-class Bits {
- public:
-  Bits(const std::uint8_t* bytes, std::size_t n) : bytes_(bytes), total_(std::uint64_t{n} * 8) {}
-
-  bool Have(std::uint64_t n) const { return at_ + n <= total_; }
-  // Only after Have(n).
-  unsigned Peek(unsigned n) const {
-    unsigned v = 0;
-    for (unsigned i = 0; i < n; ++i) {
-      const std::uint64_t bit = at_ + i;
-      v = v << 1 | (bytes_[bit / 8] >> (7 - bit % 8) & 1u);
-    }
-    return v;
-  }
-  unsigned Take(unsigned n) {
-    const unsigned v = Peek(n);
-    at_ += n;
-    return v;
-  }
-  void Pass(std::uint64_t n) { at_ += n; }
-  std::uint64_t At() const { return at_; }
-
- private:
-  const std::uint8_t* bytes_;
-  std::uint64_t total_;
-  std::uint64_t at_ = 0;
-};
-
 }  // namespace
 
 std::size_t SpeexFrameLength(const std::uint8_t* bytes, std::size_t n) {
-  Bits bits(bytes, n);
+  BitReader bits(bytes, n);
   for (;;) {
     if (!bits.Have(5) || bits.Take(1) != 0) {
       return 0;

@@ -2,6 +2,7 @@
 #include <limits>
 #include <optional>
 
+#include "binfile/BitReader.hpp"
 #include "media/Containers.hpp"
 #include "media/Media.hpp"
 #include "media/StreamOutcome.hpp"
@@ -21,27 +22,6 @@ constexpr std::uint8_t kDisposableFrame = 3;
 // The first part of a frame is read into this block before its tag is begun,
 // which holds every codec header whole.
 constexpr std::size_t kFirstPart = 64 * 1024;
-
-class MemoryBits {
- public:
-  MemoryBits(const std::uint8_t* bytes, std::size_t n) : bytes_(bytes), total_(std::uint64_t{n} * 8) {}
-  // 0 for bits past the end, which Past() then tells.
-  std::uint32_t Take(unsigned n) {
-    std::uint32_t v = 0;
-    for (unsigned i = 0; i < n; ++i, ++at_) {
-      const unsigned byte = at_ < total_ ? bytes_[at_ / 8] : 0u;
-      const auto bit = static_cast<unsigned>(byte >> (7 - at_ % 8) & 1u);
-      v = v << 1 | bit;
-    }
-    return v;
-  }
-  bool Past() const { return at_ > total_; }
-
- private:
-  const std::uint8_t* bytes_;
-  std::uint64_t total_;
-  std::uint64_t at_ = 0;
-};
 
 struct FrameHead {
   std::uint8_t prefix[2] = {};  // written ahead of the frame's data
@@ -172,7 +152,7 @@ class VideoStreamWriter::Impl {
   // temporal reference, a 3-bit size (0 and 1 with their own width and height
   // of 8 and 16 bits), then the 2-bit picture type. 0 when unreadable.
   static std::uint8_t H263FrameType(const std::uint8_t* bytes, std::size_t n) {
-    MemoryBits bits(bytes, n);
+    BitReader bits(bytes, n);
     const std::uint32_t startCode = bits.Take(17);
     const std::uint32_t version = bits.Take(5);
     bits.Take(8);
