@@ -14,6 +14,7 @@
 
 #include "binfile/BitReader.hpp"
 #include "binfile/Coding.hpp"
+#include "binfile/PrefixedSource.hpp"
 
 namespace {
 
@@ -45,37 +46,6 @@ bool FitsOffset(std::uint32_t position) {
   return static_cast<std::uintmax_t>(position) <=
          static_cast<std::uintmax_t>(std::numeric_limits<off_t>::max());
 }
-
-// Bytes of the file that were read ahead before a layer was put on it, then
-// the rest of the file.
-class PrefixedSource : public ByteSource {
- public:
-  PrefixedSource(const std::uint8_t* begin, const std::uint8_t* end, ByteSource& rest)
-      : prefix_(begin, end), rest_(rest) {}
-
-  ReadResult Read(std::uint8_t* buffer, std::size_t n) override {
-    const std::size_t fromPrefix = std::min(n, prefix_.size() - taken_);
-    std::copy_n(prefix_.data() + taken_, fromPrefix, buffer);
-    taken_ += fromPrefix;
-    if (fromPrefix == n) {
-      return ReadResult{n, 0};
-    }
-    const ReadResult more = rest_.Read(buffer + fromPrefix, n - fromPrefix);
-    return ReadResult{fromPrefix + more.count, more.error};
-  }
-
-  int Skip(std::uint64_t n) override {
-    const std::size_t fromPrefix =
-        static_cast<std::size_t>(std::min<std::uint64_t>(n, prefix_.size() - taken_));
-    taken_ += fromPrefix;
-    return rest_.Skip(n - fromPrefix);
-  }
-
- private:
-  std::vector<std::uint8_t> prefix_;
-  std::size_t taken_ = 0;
-  ByteSource& rest_;
-};
 
 }  // namespace
 
@@ -212,7 +182,7 @@ void BinaryFile::ReadThrough(const Layer& layer) {
     status_ = FileOpenError;
     return;
   }
-  layers_.push_back(std::make_unique<PrefixedSource>(next_, end_, *source_));
+  layers_.push_back(std::make_unique<PrefixedSource>(std::vector<std::uint8_t>(next_, end_), *source_));
   next_ = end_ = readBuffer_.get();
   std::unique_ptr<ByteSource> decoder = layer(*layers_.back());
   if (!decoder) {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "extractor/Messages.hpp"
+#include "report/Messages.hpp"
 #include "strlib/TextFunctions.hpp"
 
 namespace {

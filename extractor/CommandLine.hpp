@@ -2,28 +2,12 @@
 #ifndef ZORBX_EXTRACTOR_COMMANDLINE_HPP
 #define ZORBX_EXTRACTOR_COMMANDLINE_HPP
 
-#include <vector>
-
+#include "run/Options.hpp"
 #include "strlib/String.hpp"
 
 // The most movies read at once that -j takes, and writers that --writers takes.
 constexpr int kMostJobs = 1024;
 constexpr int kMostWriters = 64;
-
-struct Options {
-  bool compressed = false;   // also CWS and ZWS movies
-  bool allPictures = false;  // every picture tag, lossless ones and alpha as PNG
-  bool sounds = false;       // DefineSound and stream sound
-  bool video = false;        // DefineVideoStream with its frames
-  bool binary = false;       // DefineBinaryData
-  String outputFolder;       // empty: each movie's pictures beside it
-  bool noClobber = false;    // never replace a file
-  bool list = false;         // write nothing
-  bool json = false;         // the report as JSON lines
-  int jobs = 1;              // movies read at once; 0 for one per core
-  int writers = -1;          // threads writing a movie's files; -1 for as many as the cores allow
-  std::vector<String> movies;
-};
 
 enum class Request {
   kRun,

@@ -1,9 +1,41 @@
 #include "extractor/Entry.hpp"
 
-#include "extractor/Batch.hpp"
+#include <csignal>
+#include <string>
+
 #include "extractor/CommandLine.hpp"
-#include "extractor/Report.hpp"
 #include "extractor/Version.hpp"
+#include "output/Signals.hpp"
+#include "report/Output.hpp"
+#include "report/Report.hpp"
+#include "run/Limits.hpp"
+#include "run/Run.hpp"
+
+namespace {
+
+int RunRequested(const Options& options, Output& output) {
+  if (!options.json) {
+    output.Report(TextLine(Message::kBanner, ZORBX_VERSION) + TextLine(Message::kCredit) + "\n");
+  }
+  if (options.movies.empty()) {
+    const std::string usage = TextLine(Message::kUsage) + TextLine(Message::kUsageMore);
+    if (options.json) {
+      output.Diagnostics(usage);
+    } else {
+      output.Report(usage);
+    }
+    return kExitUsage;
+  }
+  return RunMovies(options, output);
+}
+
+}  // namespace
+
+void SetUpProcess() {
+  std::signal(SIGPIPE, SIG_IGN);
+  SetUpThreads();
+  CleanUpOnSignals();
+}
 
 int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err) {
   const CommandLine line = ParseCommandLine(argc, argv);
@@ -20,7 +52,7 @@ int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err)
       output.Diagnostics(DiagnosticLine(line.problem) + TextLine(Message::kHelp));
       return kExitUsage;
     case Request::kRun:
-      status = RunMovies(line.options, output);
+      status = RunRequested(line.options, output);
       break;
   }
   if (!output.Finish()) {

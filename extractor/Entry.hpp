@@ -4,15 +4,13 @@
 
 #include <cstdio>
 
-// Exit statuses of a run.
-enum ExitStatus : int {
-  kExitOk = 0,
-  kExitFailure = 1,  // a movie could not be opened or read, a picture not written, or the report lost
-  kExitUsage = 2,    // a wrong command line, or no movie
-};
+// Readies the process for a run: a reader of the report that goes away
+// does not end it, threads are sized for many, and signals clean up.
+// Call it once, first.
+void SetUpProcess();
 
 // Runs the program on its command line: the report and every line of the
-// walk go to `out`, diagnostics to `err`.
+// walk go to `out`, diagnostics to `err`; gives the exit status.
 int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err);
 
 #endif  // ZORBX_EXTRACTOR_ENTRY_HPP

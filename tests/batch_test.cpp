@@ -1,7 +1,7 @@
 // Many movies at once: records are handed over in the order of the command
 // line however they finish, so that a run with -j prints and leaves exactly
 // what -j 1 does.
-#include "extractor/Batch.hpp"
+#include "run/InOrder.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "binfile/BinaryFile.hpp"
-#include "extractor/JpegJoin.hpp"
-#include "extractor/TagData.hpp"
+#include "walk/JpegJoin.hpp"
+#include "walk/TagData.hpp"
 #include "tests/support/MemorySource.hpp"
 #include "tests/support/TestFiles.hpp"
 

@@ -13,13 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "extractor/OutputFiles.hpp"
+#include "output/Commit.hpp"
+#include "output/OutputFile.hpp"
 #include "tests/support/ArchiveMovies.hpp"
 #include "tests/support/TestFiles.hpp"
+
+// gtest's words for a FileError that differs.
+void PrintTo(const FileError& error, std::ostream* out) {
+  *out << "{errno " << error.systemError << ", refusal " << static_cast<int>(error.refusal) << "}";
+}
 
 namespace {
 
 using namespace swftest;
+
+const FileError kNotRegularFile{0, Refusal::kNotRegularFile};
 
 // "file:" and the text, as ReadTree gives a regular file.
 std::string FileOf(const std::string& text) { return "file:" + text; }
@@ -27,16 +35,16 @@ std::string FileOf(const std::string& text) { return "file:" + text; }
 // Writes `text` through an OutputFile opened for `name`; the temporary file
 // it leaves, or "" when it could not open.
 std::string WriteTemporary(const std::string& name, const OutputPlan& plan, const std::string& text,
-                           int& reason, bool refuseNow = false) {
+                           FileError& reason, bool refuseNow = false) {
   OutputFile file;
   if (!file.Open(name.c_str(), plan, reason, refuseNow)) {
     return "";
   }
   file.File().WriteBytes(reinterpret_cast<const std::uint8_t*>(text.data()),
                          static_cast<std::uint32_t>(text.size()));
-  EXPECT_TRUE(file.Finish(reason)) << reason;
+  EXPECT_TRUE(file.Finish(reason)) << reason.systemError;
   EXPECT_EQ(file.Bytes(), text.size());
-  return file.Release().CStr();
+  return file.Release().Release().CStr();
 }
 
 TEST(TemporaryNameTest, HiddenInTheSameFolderAndUniqueToTheProcess) {
@@ -68,9 +76,9 @@ TEST(TemporaryNameTest, ALongNameStillMakesAFileName) {
   const std::string temporary = TemporaryName(name.c_str()).CStr();
   ASSERT_EQ(temporary.rfind(dir.Path() + "/.", 0), 0U);
   EXPECT_LE(temporary.size() - dir.Path().size() - 1, 255U);
-  int reason = 0;
+  FileError reason;
   OutputFile file;
-  EXPECT_TRUE(file.Open(name.c_str(), OutputPlan{}, reason)) << reason;
+  EXPECT_TRUE(file.Open(name.c_str(), OutputPlan{}, reason)) << reason.systemError;
 }
 
 // What may stand at a file's final name, made at `path` inside `dir`.
@@ -107,7 +115,7 @@ TEST(NameRefusedTest, OnlyNothingOrARegularFileMayBeReplaced) {
   struct Case {
     const char* label;
     Occupant makeOccupant;
-    int reason;
+    FileError reason;
   } cases[] = {
       {"nothing", Nothing, 0},
       {"a regular file with a second link", RegularFile, 0},
@@ -136,9 +144,9 @@ TEST(CommitFileTest, WhatStandsAtTheNameDecidesWhereTheFileGoes) {
     const char* label;
     Occupant makeOccupant;
     OutputPlan plan;
-    int openReason;    // 0: it opens
-    const char* file;  // the name it takes
-    Tree tree;         // the folder afterwards
+    FileError openReason;  // none: it opens
+    const char* file;      // the name it takes
+    Tree tree;             // the folder afterwards
   } cases[] = {
       {"nothing", Nothing, real, 0, "m1.jpg", {{"m1.jpg", FileOf("new")}}},
       {"a regular file: replaced, its other link keeps the old bytes",
@@ -209,24 +217,22 @@ TEST(CommitFileTest, WhatStandsAtTheNameDecidesWhereTheFileGoes) {
       TempDir dir;
       const std::string name = dir / "m1.jpg";
       c.makeOccupant(dir, name);
-      int reason = 0;
+      FileError reason;
       const std::string temporary = WriteTemporary(name, c.plan, "new", reason, true);
       EXPECT_EQ(reason, c.openReason);
-      if (!temporary.empty()) {
-        RemoveTemporary(temporary.c_str());
-      }
+      TemporaryFile(temporary.c_str()).Discard();
     }
     // Otherwise the commit refuses it, and nothing of the new file is left.
     TempDir dir;
     const std::string name = dir / "m1.jpg";
     c.makeOccupant(dir, name);
-    int reason = 0;
+    FileError reason;
     const std::string temporary = WriteTemporary(name, c.plan, "new", reason);
-    ASSERT_EQ(reason, 0);
-    if (c.openReason != 0) {
+    ASSERT_FALSE(reason.Failed());
+    if (c.openReason.Failed()) {
       RunNames names;
-      const Commit commit = CommitFile(temporary.c_str(), name.c_str(), c.plan, names);
-      EXPECT_EQ(commit.reason, c.openReason);
+      const Commit commit = CommitFile(TemporaryFile(temporary.c_str()), name.c_str(), c.plan, names);
+      EXPECT_EQ(commit.error, c.openReason);
     } else {
       if (c.plan.list) {
         EXPECT_EQ(temporary, "");
@@ -234,9 +240,9 @@ TEST(CommitFileTest, WhatStandsAtTheNameDecidesWhereTheFileGoes) {
         EXPECT_EQ(ReadTree(dir.Path()).count(temporary.substr(dir.Path().size() + 1)), 1U) << temporary;
       }
       RunNames names;
-      const Commit commit = CommitFile(temporary.c_str(), name.c_str(), c.plan, names);
+      const Commit commit = CommitFile(TemporaryFile(temporary.c_str()), name.c_str(), c.plan, names);
       EXPECT_STREQ(commit.file.CStr(), (dir / c.file).c_str());
-      EXPECT_EQ(commit.reason, 0);
+      EXPECT_FALSE(commit.error.Failed());
       EXPECT_FALSE(commit.replaced);
     }
     EXPECT_EQ(TreeDifference(c.tree, ReadTree(dir.Path())), "");
@@ -261,15 +267,15 @@ TEST(CommitFileTest, ANameWrittenEarlierInTheRunIsReplacedOrKept) {
     TempDir dir;
     const std::string name = dir / "m1.jpg";
     RunNames names;
-    int reason = 0;
+    FileError reason;
     const std::string first = WriteTemporary(name, c.plan, "first", reason);
     const std::string second = WriteTemporary(name, c.plan, "second", reason);
-    const Commit one = CommitFile(first.c_str(), name.c_str(), c.plan, names);
-    const Commit two = CommitFile(second.c_str(), name.c_str(), c.plan, names);
+    const Commit one = CommitFile(TemporaryFile(first.c_str()), name.c_str(), c.plan, names);
+    const Commit two = CommitFile(TemporaryFile(second.c_str()), name.c_str(), c.plan, names);
     EXPECT_STREQ(one.file.CStr(), name.c_str());
     EXPECT_FALSE(one.replaced);
     EXPECT_STREQ(two.file.CStr(), (dir / c.secondFile).c_str());
-    EXPECT_EQ(two.reason, 0);
+    EXPECT_FALSE(two.error.Failed());
     EXPECT_EQ(two.replaced, c.replaced);
     EXPECT_EQ(TreeDifference(c.tree, ReadTree(dir.Path())), "");
   }
@@ -280,7 +286,7 @@ TEST(CommitFileTest, WhatCameToTheNameAfterTheOpenIsStillLeftAlone) {
     const char* label;
     Occupant makeOccupant;
     OutputPlan plan;
-    int reason;
+    FileError reason;
     const char* file;
     Tree tree;
   } cases[] = {
@@ -308,13 +314,13 @@ TEST(CommitFileTest, WhatCameToTheNameAfterTheOpenIsStillLeftAlone) {
     SCOPED_TRACE(c.label);
     TempDir dir;
     const std::string name = dir / "m1.jpg";
-    int reason = 0;
+    FileError reason;
     const std::string temporary = WriteTemporary(name, c.plan, "new", reason);
-    ASSERT_EQ(reason, 0);
+    ASSERT_FALSE(reason.Failed());
     c.makeOccupant(dir, name);
     RunNames names;
-    const Commit commit = CommitFile(temporary.c_str(), name.c_str(), c.plan, names);
-    EXPECT_EQ(commit.reason, c.reason);
+    const Commit commit = CommitFile(TemporaryFile(temporary.c_str()), name.c_str(), c.plan, names);
+    EXPECT_EQ(commit.error, c.reason);
     EXPECT_STREQ(commit.file.CStr(), (dir / c.file).c_str());
     EXPECT_EQ(TreeDifference(c.tree, ReadTree(dir.Path())), "");
   }
@@ -335,11 +341,11 @@ TEST(CommitFileTest, NumberedNamesKeepTheExtensionOfTheFileAlone) {
     ASSERT_EQ(mkdir((dir / c.folder).c_str(), 0777), 0);
     const std::string name = dir / c.folder + "/" + c.wanted;
     WriteFile(name, Text("old"));
-    int reason = 0;
+    FileError reason;
     const OutputPlan keep{false, true};
     const std::string temporary = WriteTemporary(name, keep, "new", reason);
     RunNames names;
-    const Commit commit = CommitFile(temporary.c_str(), name.c_str(), keep, names);
+    const Commit commit = CommitFile(TemporaryFile(temporary.c_str()), name.c_str(), keep, names);
     EXPECT_STREQ(commit.file.CStr(), (dir / c.folder + "/" + c.second).c_str());
   }
 }
@@ -352,15 +358,15 @@ TEST(OutputFileTest, AFileNobodyTookLeavesNothing) {
       {"destroyed while open", [](OutputFile&) {}},
       {"destroyed after Finish",
        [](OutputFile& file) {
-         int reason = 0;
+         FileError reason;
          EXPECT_TRUE(file.Finish(reason));
        }},
       {"discarded", [](OutputFile& file) { file.Discard(); }},
       {"released and removed",
        [](OutputFile& file) {
-         int reason = 0;
+         FileError reason;
          EXPECT_TRUE(file.Finish(reason));
-         RemoveTemporary(file.Release());
+         file.Release().Discard();
        }},
   };
   for (const Case& c : cases) {
@@ -368,7 +374,7 @@ TEST(OutputFileTest, AFileNobodyTookLeavesNothing) {
     TempDir dir;
     {
       OutputFile file;
-      int reason = 0;
+      FileError reason;
       ASSERT_TRUE(file.Open((dir / "m1.jpg").c_str(), OutputPlan{}, reason));
       file.File().WriteByte(1);
       EXPECT_EQ(ReadTree(dir.Path()).size(), 1U);

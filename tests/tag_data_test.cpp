@@ -10,7 +10,7 @@
 #include <string>
 
 #include "binfile/BinaryFile.hpp"
-#include "extractor/TagData.hpp"
+#include "walk/TagData.hpp"
 #include "tests/support/MemorySource.hpp"
 #include "tests/support/TestFiles.hpp"
 

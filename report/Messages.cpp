@@ -1,0 +1,175 @@
+#include "report/Messages.hpp"
+
+#include <iterator>
+
+namespace {
+
+struct Entry {
+  Message message;
+  const char* format;
+};
+
+// In the order of the enumeration, which the lookup checks.
+constexpr Entry kTable[] = {
+    {Message::kBanner, "Zorbel Extractor v%s"},
+    {Message::kCredit, "by the Zorbel Extractor developers, zorbx@example.invalid"},
+    {Message::kUsage, "Use zorbx <zorbel-filename>,"},
+    {Message::kUsageMore, "where <zorbel-filename> is a valid filename."},
+    {Message::kErrorOpening, "Error opening file."},
+    {Message::kNotValid, "File %s is not valid!"},
+    {Message::kFilename, "Filename  : %s"},
+    {Message::kSignature, "Signature : %s"},
+    {Message::kVersion, "Version   : %d.0"},
+    {Message::kFilesize, "Filesize  : %d bytes"},
+    {Message::kArea, "Area      : (%d,%d) - (%d,%d) pixels"},
+    {Message::kFrameRate, "Frames/Sec: %d.0"},
+    {Message::kFrames, "Frames    : %d"},
+    {Message::kItem, "%s -> %s"},
+    {Message::kTables, "%s -> %u bytes"},
+    {Message::kLabelDefineBits, "DefineBits"},
+    {Message::kLabelDefineBits2, "DefineBits2"},
+    {Message::kLabelDefineBits3, "DefineBits3"},
+    {Message::kLabelDefineBits4, "DefineBits4"},
+    {Message::kLabelLossless, "DefineBitsLossless"},
+    {Message::kLabelLossless2, "DefineBitsLossless2"},
+    {Message::kLabelJpegTables, "Jpeg Tables"},
+    {Message::kLabelDefineSound, "DefineSound"},
+    {Message::kLabelSoundStream, "SoundStream"},
+    {Message::kLabelSoundStreamBlock, "SoundStreamBlock"},
+    {Message::kLabelDefineVideoStream, "DefineVideoStream"},
+    {Message::kLabelVideoFrame, "VideoFrame"},
+    {Message::kLabelDefineBinaryData, "DefineBinaryData"},
+    {Message::kUnexpectedEnd, "Unexpected end of file."},
+    {Message::kErrorReading, "Error reading file."},
+    {Message::kErrorCreating, "Error creating file."},
+    {Message::kErrorWriting, "Error writing file."},
+    {Message::kDamagedData, "Damaged picture: its compressed data is damaged."},
+    {Message::kNoPixels, "Damaged picture: it has no pixels."},
+    {Message::kDataCutShort, "Damaged picture: its data ends early."},
+    {Message::kIndexPastTable, "Damaged picture: a colour index past its table."},
+    {Message::kUnknownFormat, "Damaged picture: unknown bitmap format %d."},
+    {Message::kAlphaCutShort, "Damaged picture: its alpha data ends early."},
+    {Message::kJpegUndecodable, "Damaged picture: its JPEG data cannot be decoded."},
+    {Message::kNoImageData, "Damaged picture: it holds no image data."},
+    {Message::kTooLarge, "Picture too large: %d x %d pixels."},
+    {Message::kSoundFormatUnknown, "Sound not written: format %d is not known."},
+    {Message::kVideoCodecUnknown, "Video not written: codec %d."},
+    {Message::kSoundCutShort, "Damaged sound: its data ends early."},
+    {Message::kAdpcmTooShort, "Damaged sound: its ADPCM data is too short for its code size."},
+    {Message::kAdpcmShortOfCount, "Damaged sound: its ADPCM data ends after %llu of its %u samples."},
+    {Message::kBlockDamaged, "Damaged sound: stream block %u %s; the rest is kept."},
+    {Message::kBlocksDamaged,
+     "Damaged sound: %u stream blocks are damaged, the first, block %u, %s; the rest is kept."},
+    {Message::kFrameDamaged, "Damaged video: frame %u %s; the rest is kept."},
+    {Message::kFramesDamaged,
+     "Damaged video: %u frames are damaged, the first, frame %u, %s; the rest is kept."},
+    {Message::kCauseCutShort, "is cut short"},
+    {Message::kCauseAdpcmTooShort, "is too short for its ADPCM code size"},
+    {Message::kCauseFrameHeader, "has a header that cannot be read"},
+    {Message::kCauseFrameEmpty, "is empty"},
+    {Message::kCauseFrameTooLarge, "is larger than a video tag holds"},
+    {Message::kUndefinedStream, "Damaged video: a frame for stream %u, which the movie does not define."},
+    {Message::kBlockWithoutHead, "Damaged sound: a stream block with no stream head before it."},
+    {Message::kBinaryCutShort, "Damaged data: the tag ends before its data."},
+    {Message::kNoSound, "Damaged sound: it holds no sound data."},
+    {Message::kNoFrame, "Damaged video: it holds no frame."},
+    {Message::kDiagnostic, "zorbx: %s"},
+    {Message::kNoSystemReason, "failed for a reason that the system did not give"},
+    {Message::kSymbolicLink, "a symbolic link, which is not followed"},
+    {Message::kDamagedCompressedData, "its compressed data is damaged"},
+    {Message::kNotAMovie, "not an SWF movie"},
+    {Message::kCompressed, "%s is compressed; zorbx -z %s reads it"},
+    {Message::kEndsInProperties, "ends inside its LZMA properties"},
+    {Message::kDictionaryTooLarge, "asks for an LZMA dictionary of %u bytes, more than the %u allowed"},
+    {Message::kEndsBeforeEnd, "ends before its End tag"},
+    {Message::kNotWritten, "not written: %s"},
+    {Message::kNotRegularFile, "not a regular file, which is not replaced"},
+    {Message::kTooManyMediaFiles, "not made: more than %d sound and video files would be open at once"},
+    {Message::kReplacedOne,
+     "%s: 1 picture replaced a file written earlier in this run (-n keeps every picture)"},
+    {Message::kReplacedMany,
+     "%s: %d pictures replaced files written earlier in this run (-n keeps every picture)"},
+    {Message::kNoOutputFolder, "cannot make the output folder %s"},
+    {Message::kReportLost, "cannot write the report: %s"},
+    {Message::kUnknownWriteError, "write error"},
+    {Message::kVersionLine, "zorbx (Zorbel Extractor) %s"},
+    {Message::kUnknownOption, "unknown option '%s'"},
+    {Message::kAmbiguousOption, "option '%s' is ambiguous"},
+    {Message::kTakesNoValue, "option '%s' takes no value"},
+    {Message::kNeedsFolder, "option '%s' needs a folder"},
+    {Message::kNeedsNumber, "option '%s' needs a number"},
+    {Message::kBadJobs, "option '%s' takes a number of jobs from 0 to %d, not '%s'"},
+    {Message::kBadWriters, "option '%s' takes a number of writers from 0 to %d, not '%s'"},
+    {Message::kHelp,
+     "Usage: zorbx [options] <movie>...\n"
+     "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"
+     "to files of their own. A movie's name gets \".swf\" appended unless it ends so, or\n"
+     "unless only the name as given is a file; \"-\" reads a movie from standard input.\n"
+     "\n"
+     "Options:\n"
+     "  -z, --compressed       also read compressed movies (CWS with zlib, ZWS with LZMA)\n"
+     "  -a, --all-pictures     write every picture: also DefineBitsJPEG3 and DefineBitsJPEG4\n"
+     "                         with their alpha, and lossless bitmaps as PNG files, each\n"
+     "                         named with the extension of what it holds\n"
+     "  -s, --sounds           also write every sound: DefineSound and each timeline's stream\n"
+     "                         sound, as MP3, WAV or FLV\n"
+     "      --video            also write every video stream with its frames, as FLV\n"
+     "  -b, --binary           also write every DefineBinaryData tag's data, as .bin\n"
+     "  -A, --all              all of these: -a -s --video -b\n"
+     "  -o, --output-dir DIR   write the files into DIR, made if missing, instead of\n"
+     "                         beside each movie\n"
+     "  -n, --no-clobber       never replace a file: a name already taken gets _2, _3, ...\n"
+     "  -l, --list             read and check everything, write nothing: the report alone\n"
+     "  -j, --jobs=N           read up to N movies at once (0: one per core); the output is\n"
+     "                         that of one at a time\n"
+     "      --json             report each movie as one line of JSON instead of text\n"
+     "      --writers=N        write each movie's files on N threads beside its reading\n"
+     "                         (0: none; by default up to 4, as the cores allow)\n"
+     "  -h, --help             print this help and end\n"
+     "  -V, --version          print the program's name and version and end\n"
+     "  --                     end the options: every argument after it is a movie\n"
+     "\n"
+     "Exit status: 0 when every movie was read and every picture written, 1 when a movie or\n"
+     "a picture failed, 2 for a wrong command line."},
+    {Message::kKeyMovie, "movie"},
+    {Message::kKeyStatus, "status"},
+    {Message::kKeyReason, "reason"},
+    {Message::kKeySignature, "signature"},
+    {Message::kKeyVersion, "version"},
+    {Message::kKeyFileLength, "file_length"},
+    {Message::kKeyArea, "area"},
+    {Message::kKeyFrameRate, "frame_rate"},
+    {Message::kKeyFrames, "frames"},
+    {Message::kKeyItems, "items"},
+    {Message::kKeyTag, "tag"},
+    {Message::kKeyCode, "code"},
+    {Message::kKeyId, "id"},
+    {Message::kKeyFile, "file"},
+    {Message::kKeyBytes, "bytes"},
+    {Message::kKeyProblem, "problem"},
+    {Message::kMovieOk, "ok"},
+    {Message::kMovieCut, "cut"},
+    {Message::kMovieReadError, "read error"},
+    {Message::kMovieNotValid, "not valid"},
+    {Message::kMovieCannotOpen, "cannot open"},
+    {Message::kItemWritten, "written"},
+    {Message::kItemListed, "listed"},
+    {Message::kItemReported, "reported"},
+    {Message::kItemDamaged, "damaged"},
+    {Message::kItemTooLarge, "too large"},
+    {Message::kItemError, "error"},
+};
+
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < std::size(kTable); ++i) {
+    if (static_cast<std::size_t>(kTable[i].message) != i) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(InOrder(), "the table must follow the enumeration");
+
+}  // namespace
+
+const char* MessageFormat(Message message) { return kTable[static_cast<std::size_t>(message)].format; }

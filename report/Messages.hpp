@@ -1,0 +1,131 @@
+// Every text that the program writes, in one table: the report's lines and
+// the tags' labels in them, the line for each problem of a tag's data, the
+// reasons given on standard error, and the keys and names of the JSON report.
+#ifndef ZORBX_REPORT_MESSAGES_HPP
+#define ZORBX_REPORT_MESSAGES_HPP
+
+enum class Message {
+  // The report, on standard output.
+  kBanner,  // the version
+  kCredit,
+  kUsage,
+  kUsageMore,
+  kErrorOpening,
+  kNotValid,  // the movie's name
+  kFilename,  // the header report, each with its value
+  kSignature,
+  kVersion,
+  kFilesize,
+  kArea,
+  kFrameRate,
+  kFrames,
+  kItem,    // a tag's label and the file it gives
+  kTables,  // the JPEGTables tag's label and length
+  // The tags' labels in the report's lines and the JSON report's items.
+  kLabelDefineBits,
+  kLabelDefineBits2,
+  kLabelDefineBits3,
+  kLabelDefineBits4,
+  kLabelLossless,
+  kLabelLossless2,
+  kLabelJpegTables,
+  kLabelDefineSound,
+  kLabelSoundStream,
+  kLabelSoundStreamBlock,
+  kLabelDefineVideoStream,
+  kLabelVideoFrame,
+  kLabelDefineBinaryData,
+  kUnexpectedEnd,
+  kErrorReading,
+  kErrorCreating,
+  kErrorWriting,
+  kDamagedData,  // the picture problems
+  kNoPixels,
+  kDataCutShort,
+  kIndexPastTable,
+  kUnknownFormat,  // the format number
+  kAlphaCutShort,
+  kJpegUndecodable,
+  kNoImageData,
+  kTooLarge,            // width and height
+  kSoundFormatUnknown,  // the sound problems; the format
+  kVideoCodecUnknown,   // the codec
+  kSoundCutShort,
+  kAdpcmTooShort,
+  kAdpcmShortOfCount,  // the samples there are and the samples there should be
+  kBlockDamaged,       // the block and what is wrong with it
+  kBlocksDamaged,      // how many, the first and what is wrong with it
+  kFrameDamaged,       // the frame and what is wrong with it
+  kFramesDamaged,      // how many, the first and what is wrong with it
+  kCauseCutShort,      // what is wrong with a block or a frame
+  kCauseAdpcmTooShort,
+  kCauseFrameHeader,
+  kCauseFrameEmpty,
+  kCauseFrameTooLarge,
+  kUndefinedStream,  // the stream's id
+  kBlockWithoutHead,
+  kBinaryCutShort,
+  kNoSound,
+  kNoFrame,
+  // Standard error: the form of every line, then the reasons.
+  kDiagnostic,  // the line's text
+  kNoSystemReason,
+  kSymbolicLink,
+  kDamagedCompressedData,
+  kNotAMovie,
+  kCompressed,  // the name twice
+  kEndsInProperties,
+  kDictionaryTooLarge,  // the dictionary's size and the largest allowed
+  kEndsBeforeEnd,
+  kNotWritten,  // the problem's line
+  kNotRegularFile,
+  kTooManyMediaFiles,  // the most
+  kReplacedOne,        // the movie
+  kReplacedMany,       // the movie and how many
+  kNoOutputFolder,     // the folder
+  kReportLost,         // the reason
+  kUnknownWriteError,
+  kVersionLine,    // --version: the version
+  kUnknownOption,  // the option as written
+  kAmbiguousOption,
+  kTakesNoValue,
+  kNeedsFolder,
+  kNeedsNumber,
+  kBadJobs,  // the option, the largest number and what was given
+  kBadWriters,
+  kHelp,  // --help: the whole text, on several lines
+  // The JSON report: its keys, then the names of the statuses.
+  kKeyMovie,
+  kKeyStatus,
+  kKeyReason,
+  kKeySignature,
+  kKeyVersion,
+  kKeyFileLength,
+  kKeyArea,
+  kKeyFrameRate,
+  kKeyFrames,
+  kKeyItems,
+  kKeyTag,
+  kKeyCode,
+  kKeyId,
+  kKeyFile,
+  kKeyBytes,
+  kKeyProblem,
+  kMovieOk,
+  kMovieCut,
+  kMovieReadError,
+  kMovieNotValid,
+  kMovieCannotOpen,
+  kItemWritten,
+  kItemListed,
+  kItemReported,
+  kItemDamaged,
+  kItemTooLarge,
+  kItemError,
+};
+
+// The printf format of `message`; its arguments are those named above.
+// MessageFormat(Message::kItem) == "%s -> %s"
+const char* MessageFormat(Message message);
+
+#endif  // ZORBX_REPORT_MESSAGES_HPP

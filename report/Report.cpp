@@ -1,0 +1,228 @@
+#include "report/Report.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string Text(const String& text) { return text.CStr(); }
+std::string Text(Message message) { return MessageFormat(message); }
+
+bool IsFileFailure(const Item& item) {
+  return item.problem == Message::kErrorCreating || item.problem == Message::kErrorWriting;
+}
+
+// The line that follows an item's own.
+std::string ProblemLine(const Item& item) {
+  return IsFileFailure(item) ? MessageFormat(item.problem) : item.problemLine.CStr();
+}
+
+// Each byte that does not belong to a well-formed UTF-8 sequence becomes U+FFFD.
+std::string ValidUtf8(const std::string& text) {
+  std::string valid;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    unsigned low = 0x80;
+    unsigned high = 0xBF;  // the range of the second byte, which rules out overlong forms and surrogates
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      low = lead == 0xE0 ? 0xA0 : 0x80;
+      high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      low = lead == 0xF0 ? 0x90 : 0x80;
+      high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    bool whole = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; whole && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      whole = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
+    }
+    if (whole) {
+      valid.append(text, i, length);
+      i += length;
+    } else {
+      valid += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return valid;
+}
+
+Message StatusName(MovieStatus status) {
+  switch (status) {
+    case MovieStatus::kOk:
+      break;
+    case MovieStatus::kCut:
+      return Message::kMovieCut;
+    case MovieStatus::kReadError:
+      return Message::kMovieReadError;
+    case MovieStatus::kNotValid:
+      return Message::kMovieNotValid;
+    case MovieStatus::kCannotOpen:
+      return Message::kMovieCannotOpen;
+  }
+  return Message::kMovieOk;
+}
+
+Message ItemStatusName(ItemStatus status) {
+  switch (status) {
+    case ItemStatus::kWritten:
+    case ItemStatus::kTables:
+      break;
+    case ItemStatus::kListed:
+      return Message::kItemListed;
+    case ItemStatus::kReported:
+      return Message::kItemReported;
+    case ItemStatus::kDamaged:
+      return Message::kItemDamaged;
+    case ItemStatus::kTooLarge:
+      return Message::kItemTooLarge;
+    case ItemStatus::kError:
+      return Message::kItemError;
+  }
+  return Message::kItemWritten;
+}
+
+}  // namespace
+
+String SystemReason(int systemError) {
+  switch (systemError) {
+    case 0:
+      return MessageFormat(Message::kNoSystemReason);
+    case ELOOP:  // what opening with O_NOFOLLOW gives for a link
+      return MessageFormat(Message::kSymbolicLink);
+    case EBADMSG:  // what the decoders give for damaged data
+      return MessageFormat(Message::kDamagedCompressedData);
+    default: {
+      char buffer[256];
+      // The GNU strerror_r, which gives its text rather than filling the buffer.
+      return strerror_r(systemError, buffer, sizeof buffer);
+    }
+  }
+}
+
+String FileReason(const FileError& error) {
+  switch (error.refusal) {
+    case Refusal::kNotRegularFile:
+      return MessageFormat(Message::kNotRegularFile);
+    case Refusal::kTooManyOpen:
+      return Format(MessageFormat(Message::kTooManyMediaFiles), kMostMediaFilesOpen);
+    case Refusal::kNone:
+      break;
+  }
+  return SystemReason(error.systemError);
+}
+
+std::string DiagnosticLine(const String& text) { return TextLine(Message::kDiagnostic, text); }
+
+std::string TextReport(const MovieRecord& record) {
+  std::string text;
+  if (record.status == MovieStatus::kCannotOpen) {
+    return TextLine(Message::kErrorOpening);
+  }
+  if (record.status == MovieStatus::kNotValid) {
+    return TextLine(Message::kNotValid, record.name);
+  }
+  const MovieHeader& header = record.header;
+  text += TextLine(Message::kFilename, record.name);
+  text += TextLine(Message::kSignature, header.signature);
+  text += TextLine(Message::kVersion, header.version);
+  text += TextLine(Message::kFilesize, static_cast<std::int32_t>(header.fileLength));
+  if (header.framesRead) {
+    // Twips to pixels, truncated toward zero as the division does.
+    text += TextLine(Message::kArea, header.xmin / 20, header.ymin / 20, header.xmax / 20, header.ymax / 20);
+    text += TextLine(Message::kFrameRate, header.frameRate);
+    text += TextLine(Message::kFrames, header.frames);
+    text += "\n";
+  }
+  for (const Item& item : record.items) {
+    if (item.status == ItemStatus::kTables) {
+      text += TextLine(Message::kTables, MessageFormat(item.label), static_cast<std::uint32_t>(item.bytes));
+    } else if (item.ownLine) {
+      text += TextLine(Message::kItem, MessageFormat(item.label), item.Shown());
+    }
+    if (item.hasProblem) {
+      text += ProblemLine(item) + "\n";
+    }
+  }
+  if (record.hasEndLine) {
+    text += TextLine(record.endLine);
+  }
+  return text;
+}
+
+std::string JsonReport(const MovieRecord& record) {
+  using json = nlohmann::ordered_json;
+  json movie = json::object();
+  movie[Text(Message::kKeyMovie)] = ValidUtf8(Text(record.name));
+  movie[Text(Message::kKeyStatus)] = Text(StatusName(record.status));
+  movie[Text(Message::kKeyReason)] = record.reason.Length() > 0 && !record.reasonIsNote
+                                         ? json(ValidUtf8(Text(record.reason)))
+                                         : json(nullptr);
+  if (record.headerRead) {
+    const MovieHeader& header = record.header;
+    movie[Text(Message::kKeySignature)] = ValidUtf8(Text(header.signature));
+    movie[Text(Message::kKeyVersion)] = header.version;
+    movie[Text(Message::kKeyFileLength)] = static_cast<std::int32_t>(header.fileLength);
+    if (header.framesRead) {
+      movie[Text(Message::kKeyArea)] = {header.xmin / 20, header.ymin / 20, header.xmax / 20,
+                                        header.ymax / 20};
+      movie[Text(Message::kKeyFrameRate)] = header.frameRate;
+      movie[Text(Message::kKeyFrames)] = header.frames;
+    }
+  }
+  json items = json::array();
+  for (const Item& item : record.items) {
+    const bool tables = item.status == ItemStatus::kTables;
+    const bool written = item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed || tables;
+    json entry = json::object();
+    entry[Text(Message::kKeyTag)] = Text(item.label);
+    entry[Text(Message::kKeyCode)] = item.code;
+    entry[Text(Message::kKeyId)] = item.hasId ? json(item.id) : json(nullptr);
+    entry[Text(Message::kKeyFile)] =
+        tables || !item.ownLine ? json(nullptr) : json(ValidUtf8(Text(item.Shown())));
+    entry[Text(Message::kKeyBytes)] = written ? json(item.bytes) : json(nullptr);
+    entry[Text(Message::kKeyStatus)] = Text(ItemStatusName(item.status));
+    entry[Text(Message::kKeyProblem)] = item.hasProblem ? json(ProblemLine(item)) : json(nullptr);
+    items.push_back(entry);
+  }
+  movie[Text(Message::kKeyItems)] = items;
+  return movie.dump() + "\n";
+}
+
+std::string DiagnosticLines(const MovieRecord& record) {
+  std::string lines;
+  const auto note = [&lines](const String& text) { lines += DiagnosticLine(text); };
+  for (const Item& item : record.items) {
+    if (!item.hasProblem) {
+      continue;
+    }
+    const String subject = item.ownLine ? item.Shown() : record.name;
+    if (IsFileFailure(item)) {
+      note(subject + ": " + FileReason(item.error));
+    } else if (item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed ||
+               item.status == ItemStatus::kReported) {
+      // Written all the same, less what was damaged; or a line that says it is not.
+      note(subject + ": " + item.problemLine);
+    } else {
+      note(subject + ": " + Format(MessageFormat(Message::kNotWritten), item.problemLine));
+    }
+  }
+  if (record.reason.Length() > 0) {
+    note(record.reasonIsNote ? record.reason : record.name + ": " + record.reason);
+  }
+  if (record.replaced == 1) {
+    note(Format(MessageFormat(Message::kReplacedOne), record.name));
+  } else if (record.replaced > 1) {
+    note(Format(MessageFormat(Message::kReplacedMany), record.name, record.replaced));
+  }
+  return lines;
+}

@@ -1,0 +1,24 @@
+// What a run is asked to do, as the command line gives it.
+#ifndef ZORBX_RUN_OPTIONS_HPP
+#define ZORBX_RUN_OPTIONS_HPP
+
+#include <vector>
+
+#include "strlib/String.hpp"
+
+struct Options {
+  bool compressed = false;   // also CWS and ZWS movies
+  bool allPictures = false;  // every picture tag, lossless ones and alpha as PNG
+  bool sounds = false;       // DefineSound and stream sound
+  bool video = false;        // DefineVideoStream with its frames
+  bool binary = false;       // DefineBinaryData
+  String outputFolder;       // empty: each movie's pictures beside it
+  bool noClobber = false;    // never replace a file
+  bool list = false;         // write nothing
+  bool json = false;         // the report as JSON lines
+  int jobs = 1;              // movies read at once; 0 for one per core
+  int writers = -1;          // threads writing a movie's files; -1 for as many as the cores allow
+  std::vector<String> movies;
+};
+
+#endif  // ZORBX_RUN_OPTIONS_HPP

@@ -1,0 +1,87 @@
+#include "run/Run.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "output/WriterPool.hpp"
+#include "report/Report.hpp"
+#include "run/Folders.hpp"
+#include "run/InOrder.hpp"
+#include "run/Limits.hpp"
+#include "walk/Movie.hpp"
+
+void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) {
+  for (Item& item : record.items) {
+    if (item.status != ItemStatus::kWritten) {
+      continue;
+    }
+    if (item.incomplete) {
+      item.pending.Discard();
+      item.status = ItemStatus::kError;
+      continue;
+    }
+    const Commit commit = CommitFile(std::move(item.pending), item.wanted, plan, names);
+    if (commit.file != item.wanted) {
+      item.file = commit.file;
+    }
+    if (commit.error.Failed()) {
+      item.FileProblem(Message::kErrorCreating, commit.error);
+      record.failed = true;
+      continue;
+    }
+    if (commit.replaced) {
+      ++record.replaced;
+    }
+    if (plan.list) {
+      item.status = ItemStatus::kListed;
+    }
+  }
+}
+
+int RunMovies(const Options& options, Output& output) {
+  if (options.outputFolder.Length() > 0 && !options.list) {
+    const int reason = MakeFolders(options.outputFolder);
+    if (reason != 0) {
+      output.Diagnostics(
+          DiagnosticLine(Format(MessageFormat(Message::kNoOutputFolder), options.outputFolder) + ": " +
+                         SystemReason(reason)));
+      return kExitFailure;
+    }
+  }
+  const OutputPlan plan{options.list, options.noClobber};
+  MovieSettings settings;
+  settings.compressed = options.compressed;
+  settings.outputFolder = options.outputFolder;
+  settings.walk.allPictures = options.allPictures;
+  settings.walk.sounds = options.sounds;
+  settings.walk.video = options.video;
+  settings.walk.binary = options.binary;
+  settings.walk.plan = plan;
+  const int cores = CoresAvailable();
+  // The readers come first: they gain the most.
+  const int threads = ThreadsWithinAddressSpace();
+  const int jobs =
+      JobsWithinFileLimit(std::min(options.jobs == 0 ? cores : options.jobs, std::max(threads, 1)));
+  const int writers = std::min(options.writers >= 0 ? options.writers : DefaultWriters(cores, jobs),
+                               std::max(threads - jobs, 0));
+  std::unique_ptr<WriterPool> pool;
+  if (writers > 0) {
+    pool = std::make_unique<WriterPool>(writers);
+  }
+  settings.walk.pool = pool.get();
+  RunNames names;
+  int status = kExitOk;
+  ForEachInOrder(
+      options.movies.size(), jobs, [&](std::size_t i) { return ExtractMovie(options.movies[i], settings); },
+      [&](std::size_t i, MovieRecord& record) {
+        CommitRecord(record, plan, names);
+        const std::string report = options.json ? JsonReport(record) : TextReport(record);
+        output.Report(i > 0 && !options.json ? "\n" + report : report);
+        output.Diagnostics(DiagnosticLines(record));
+        if (record.failed) {
+          status = kExitFailure;
+        }
+      });
+  return status;
+}

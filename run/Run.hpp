@@ -1,0 +1,27 @@
+// A run over many movies: each read into its record, up to N at once, and
+// each committed and reported in the order of the command line, so that
+// what the run prints and leaves is that of one movie at a time.
+#ifndef ZORBX_RUN_RUN_HPP
+#define ZORBX_RUN_RUN_HPP
+
+#include "output/Commit.hpp"
+#include "output/OutputFile.hpp"
+#include "report/MovieRecord.hpp"
+#include "report/Output.hpp"
+#include "run/Options.hpp"
+
+// Exit statuses of a run.
+enum ExitStatus : int {
+  kExitOk = 0,
+  kExitFailure = 1,  // a movie could not be opened or read, a file not written, or the report lost
+  kExitUsage = 2,    // a wrong command line, or no movie
+};
+
+// Gives the files of `record` their final names, in report order.
+void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names);
+
+// Every movie of `options` (one at least), each reported to `output`; gives
+// the exit status.
+int RunMovies(const Options& options, Output& output);
+
+#endif  // ZORBX_RUN_RUN_HPP

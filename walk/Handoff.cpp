@@ -1,0 +1,66 @@
+#include "walk/Handoff.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "report/Report.hpp"
+
+void Handoff::WriteLatest(TagData& tag, const Write& write) {
+  if (!Hand(tag, write)) {
+    Item& item = record_.items.back();
+    RecordResult(write(tag, item.wanted, plan_), item, record_);
+  }
+}
+
+bool Handoff::Hand(TagData& tag, const Write& write) {
+  const std::uint32_t length = tag.Remaining();
+  if (pool_ == nullptr) {
+    return false;
+  }
+  std::size_t held = 0;
+  std::unique_ptr<ByteSource> data = tag.InHand() ? nullptr : tag.DetachByPosition();
+  if (!data) {
+    if (length > held_.Total()) {
+      return false;
+    }
+    held = length;
+    held_.Take(held);
+    data = tag.DetachInMemory();
+  }
+  const std::shared_ptr<ByteSource> shared(std::move(data));
+  const std::size_t item = record_.items.size() - 1;
+  pool_->Run(group_, [this, write, shared, length, held, item, name = record_.items.back().wanted]() {
+    BinaryFile input;
+    input.OpenSource(*shared);
+    TagData detached(input, length);
+    FileResult result = write(detached, name, plan_);
+    Handed handed{item, std::move(result), input.ReadFailed() ? input.SystemError() : 0};
+    {
+      const std::lock_guard<std::mutex> hold(handedLock_);
+      handed_.push_back(std::move(handed));
+    }
+    held_.Give(held);
+  });
+  return true;
+}
+
+void Handoff::Finish() {
+  group_.Wait();
+  std::sort(handed_.begin(), handed_.end(), [](const Handed& a, const Handed& b) { return a.item < b.item; });
+  std::vector<Item>& items = record_.items;
+  for (Handed& handed : handed_) {
+    RecordResult(std::move(handed.result), items[handed.item], record_);
+    items[handed.item].incomplete = items[handed.item].incomplete || handed.readFailure != 0;
+  }
+  // A writer that could not read the movie stands for a walk that stopped
+  // there: what came after its item is given up, as the walk would not have
+  // read it.
+  const auto failed = std::find_if(handed_.begin(), handed_.end(),
+                                   [](const Handed& handed) { return handed.readFailure != 0; });
+  if (failed != handed_.end()) {
+    items.resize(failed->item + 1);
+    record_.EndEarly(MovieStatus::kReadError, SystemReason(failed->readFailure));
+  }
+  handed_.clear();
+}

@@ -1,0 +1,66 @@
+// The files of one movie that the writer pool writes while the walk goes
+// on. Each handed item gets its file's outcome, in item order, once the walk
+// is done, so that the record is that of a walk that wrote every file itself.
+#ifndef ZORBX_WALK_HANDOFF_HPP
+#define ZORBX_WALK_HANDOFF_HPP
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "output/FileWrite.hpp"
+#include "output/OutputFile.hpp"
+#include "output/WriterPool.hpp"
+#include "report/MovieRecord.hpp"
+#include "walk/Outcomes.hpp"
+#include "walk/TagData.hpp"
+
+class Handoff {
+ public:
+  // What writes one file: from the tag's data, under the name, by the plan.
+  using Write = std::function<FileResult(TagData& data, const String& name, const OutputPlan& plan)>;
+
+  // `pool` may be none: every file is then written by the walk.
+  Handoff(WriterPool* pool, const OutputPlan& plan, MovieRecord& record)
+      : pool_(pool), plan_(plan), record_(record) {}
+  ~Handoff() { group_.Wait(); }
+  Handoff(const Handoff&) = delete;
+  Handoff& operator=(const Handoff&) = delete;
+
+  // Writes the file of the record's latest item with `write`: on the pool,
+  // from the rest of `tag` detached, when the pool can take it; else now.
+  void WriteLatest(TagData& tag, const Write& write);
+  // Once the walk is done: each handed item gets its outcome; a writer that
+  // could not read the movie ends the record at its item, with the read error.
+  void Finish();
+
+ private:
+  // Hands the latest item's file to the pool; false, with nothing taken,
+  // when there is no pool or the tag's data cannot be detached.
+  bool Hand(TagData& tag, const Write& write);
+
+  // What the pool made of an item's file, and a failed read of the movie
+  // in doing so.
+  struct Handed {
+    std::size_t item;
+    FileResult result;
+    int readFailure;
+  };
+
+  WriterPool* pool_;
+  const OutputPlan& plan_;
+  MovieRecord& record_;
+  WriterPool::Group group_;
+  // The bytes read for files not yet written; a tag of more is written by
+  // the walk itself.
+  ByteBudget held_{kMostHeld};
+  std::mutex handedLock_;
+  std::vector<Handed> handed_;
+
+  // The most bytes of a movie that cannot be read by position that the walk
+  // holds for the pool.
+  static constexpr std::size_t kMostHeld = 2 * 1024 * 1024;
+};
+
+#endif  // ZORBX_WALK_HANDOFF_HPP

@@ -1,0 +1,140 @@
+#include "walk/PictureTags.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "binfile/Coding.hpp"
+#include "output/FileWrite.hpp"
+#include "pictures/Picture.hpp"
+#include "walk/Outcomes.hpp"
+
+namespace {
+
+bool StartsWith(const std::uint8_t* head, std::uint32_t n, const std::uint8_t* signature,
+                std::uint32_t size) {
+  return n >= size && std::equal(signature, signature + size, head);
+}
+
+// The PNG `name` of a picture that `encode(BinaryFile& output)` decodes,
+// kept only when whole.
+template <typename Encode>
+FileResult WritePng(const String& name, const OutputPlan& plan, PictureResult& picture, Encode encode) {
+  return WriteWholeFile(name, plan, [&](BinaryFile& output) {
+    picture = encode(output);
+    return picture.problem == PictureProblem::kNone;
+  });
+}
+
+}  // namespace
+
+const char* PictureExtension(TagData& data) {
+  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  static constexpr std::uint8_t kGif[] = {'G', 'I', 'F', '8'};
+  std::uint8_t head[TagData::kMostPeeked];
+  const std::uint32_t n = data.Peek(head, sizeof head);
+  if (StartsWith(head, n, kPng, sizeof kPng)) {
+    return "png";
+  }
+  return StartsWith(head, n, kGif, sizeof kGif) ? "gif" : "jpg";
+}
+
+void PictureTags::Announce(Message label, std::uint32_t code, std::uint16_t id, const char* extension) {
+  record_.Add(label, code, true, id, Format("%s%d.%s", settings_.baseName, id, extension));
+}
+
+bool PictureTags::StartImage(TagData& tag, Message label, std::uint32_t code) {
+  std::uint16_t id = 0;
+  if (!tag.NextWord(id)) {
+    return false;
+  }
+  Announce(label, code, id, "jpg");
+  return true;
+}
+
+void PictureTags::DefineBits(TagData& tag, std::uint32_t code) {
+  if (!StartImage(tag, Message::kLabelDefineBits, code)) {
+    return;
+  }
+  handoff_.WriteLatest(tag, [tables = tables_](TagData& data, const String& name, const OutputPlan& plan) {
+    return WriteDefineBits(data, tables, name, plan);
+  });
+}
+
+void PictureTags::JpegTablesTag(TagData& tag, std::uint32_t code) {
+  Item& item = record_.Add(Message::kLabelJpegTables, code, false, 0, String());
+  item.status = ItemStatus::kTables;
+  item.bytes = tag.Remaining();
+  tables_.Replace(tag);
+}
+
+void PictureTags::DefineBitsJpeg2(TagData& tag, std::uint32_t code) {
+  std::uint16_t id = 0;
+  if (!tag.NextWord(id)) {
+    return;
+  }
+  Announce(Message::kLabelDefineBits2, code, id, settings_.allPictures ? PictureExtension(tag) : "jpg");
+  handoff_.WriteLatest(tag, [](TagData& data, const String& name, const OutputPlan& plan) {
+    return WriteDefineBitsJpeg2(data, name, plan);
+  });
+}
+
+// The character id, the length of the image data, for DefineBitsJPEG4 a
+// deblocking filter, then the image data and the alpha data, zlib-compressed.
+void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message label, bool deblocking) {
+  if (!settings_.allPictures) {
+    StartImage(tag, label, code);
+    return;
+  }
+  std::uint16_t id = 0;
+  if (!tag.NextWord(id)) {
+    return;
+  }
+  std::uint8_t fields[6];
+  const std::uint32_t fieldBytes = deblocking ? 6 : 4;
+  if (tag.Read(fields, fieldBytes).count < fieldBytes) {
+    // Without -a this tag has its line; with it, the line and what is wrong.
+    Announce(label, code, id, "jpg");
+    NotePictureProblem(PictureResult{PictureProblem::kDataCutShort}, Latest());
+    return;
+  }
+  const std::uint32_t imageLength = DecodeFixed32(fields);
+  TagData image = tag.Take(imageLength);
+  const bool alphaCutOff = image.Remaining() < imageLength;
+  const char* extension = PictureExtension(image);
+  Announce(label, code, id, extension);
+  if (image.Remaining() == 0) {
+    NotePictureProblem(PictureResult{PictureProblem::kNoImageData}, Latest());
+    return;
+  }
+  const bool jpegData = std::strcmp(extension, "jpg") == 0;
+  BinaryFile jpeg;
+  FileResult written =
+      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, jpegData ? &jpeg : nullptr);
+  const bool jpegWritten = written.outcome == FileOutcome::kWritten;
+  Finished(std::move(written));
+  image.SkipRest();
+  if (!jpegWritten || !jpegData || (tag.Remaining() == 0 && !alphaCutOff)) {
+    return;
+  }
+  Announce(label, code, id, "png");
+  if (alphaCutOff) {
+    NotePictureProblem(PictureResult{PictureProblem::kAlphaCutShort}, Latest());
+    return;
+  }
+  PictureResult picture;
+  Finished(WritePng(Latest().wanted, settings_.plan, picture,
+                    [&](BinaryFile& output) { return EncodeJpegAlphaPng(jpeg, tag, output); }));
+  NotePictureProblem(picture, Latest());
+}
+
+void PictureTags::DefineBitsLossless(TagData& tag, std::uint32_t code, Message label, int version) {
+  std::uint16_t id = 0;
+  if (!tag.NextWord(id)) {
+    return;
+  }
+  Announce(label, code, id, "png");
+  PictureResult picture;
+  Finished(WritePng(Latest().wanted, settings_.plan, picture,
+                    [&](BinaryFile& output) { return EncodeLosslessPng(tag, version, output); }));
+  NotePictureProblem(picture, Latest());
+}
