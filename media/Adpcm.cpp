@@ -126,21 +126,17 @@ class SampleBlock {
 
 }  // namespace
 
-AdpcmOutcome DecodeAdpcm(ByteSource& data, int channels, std::uint64_t limit, WavWriter& wav) {
-  AdpcmOutcome outcome;
+MediaResult DecodeAdpcm(ByteSource& data, int channels, std::uint64_t limit, WavWriter& wav) {
+  MediaResult outcome;
   SourceBits reader(data);
   SampleBlock out(wav);
   const unsigned count = channels == 2 ? 2 : 1;
   Channel state[2];
-  if (!reader.Have(2)) {
-    outcome.headerMissing = true;
-    outcome.error = reader.Error();
-    return outcome;
-  }
-  const unsigned bits = reader.Take(2) + 2;
-  while (outcome.samples < limit) {
+  bool headerMissing = !reader.Have(2);
+  const unsigned bits = headerMissing ? 2 : reader.Take(2) + 2;
+  while (!headerMissing && outcome.samples < limit) {
     if (!reader.Have(22 * count)) {
-      outcome.headerMissing = outcome.samples == 0;
+      headerMissing = outcome.samples == 0;
       break;
     }
     for (unsigned c = 0; c < count; ++c) {
@@ -161,6 +157,11 @@ AdpcmOutcome DecodeAdpcm(ByteSource& data, int channels, std::uint64_t limit, Wa
       break;
     }
   }
-  outcome.error = reader.Error();
+  outcome.systemError = reader.Error();
+  if (outcome.systemError != 0) {
+    outcome.problem = MediaProblem::kReadFailed;
+  } else if (headerMissing) {
+    outcome.problem = MediaProblem::kAdpcmTooShort;
+  }
   return outcome;
 }

@@ -9,15 +9,13 @@
 
 #include "binfile/ByteSource.hpp"
 #include "media/Containers.hpp"
-
-struct AdpcmOutcome {
-  std::uint64_t samples = 0;   // per channel
-  bool headerMissing = false;  // the data ended before the code size and the first packet header
-  int error = 0;               // the source's failure
-};
+#include "media/Media.hpp"
 
 // Decodes `data` (1 or 2 channels) into `wav` as 16-bit samples until the data
-// ends, or until `limit` samples per channel are written.
-AdpcmOutcome DecodeAdpcm(ByteSource& data, int channels, std::uint64_t limit, WavWriter& wav);
+// ends, or until `limit` samples per channel are written. Gives the samples
+// per channel written, and as its problem kAdpcmTooShort when the data ended
+// before the code size and the first packet header, or kReadFailed with the
+// source's failure.
+MediaResult DecodeAdpcm(ByteSource& data, int channels, std::uint64_t limit, WavWriter& wav);
 
 #endif  // ZORBX_MEDIA_ADPCM_HPP

@@ -209,13 +209,10 @@ class SoundFile {
     if (limit == 0) {
       return {};
     }
-    const AdpcmOutcome outcome = DecodeAdpcm(data, format_.channels, limit, *wav_);
+    const MediaResult outcome = DecodeAdpcm(data, format_.channels, limit, *wav_);
     samples_ += outcome.samples;
-    if (outcome.error != 0) {
-      return {MediaProblem::kReadFailed, outcome.error};
-    }
-    if (outcome.headerMissing) {
-      return {MediaProblem::kAdpcmTooShort, 0};
+    if (outcome.problem != MediaProblem::kNone) {
+      return {outcome.problem, outcome.systemError};
     }
     if (outcome.samples < limit && sampleCount) {
       return {MediaProblem::kAdpcmShortOfCount, 0};

@@ -11,10 +11,6 @@
 
 namespace {
 
-PictureProblem AlphaProblem(InflateResult result) {
-  return result == InflateResult::kDamaged ? PictureProblem::kDamagedData : PictureProblem::kAlphaCutShort;
-}
-
 void MergeAlpha(const std::uint8_t* rgb, const std::uint8_t* alpha, std::uint32_t width, std::uint8_t* rgba) {
   for (std::uint32_t x = 0; x < width; ++x) {
     rgba[4 * x] = rgb[3 * x];
@@ -33,9 +29,9 @@ PictureProblem WriteRows(JpegReader& reader, ZlibSource& alpha, PngWriter& png, 
     if (!reader.ReadRow(rgb.get())) {
       return PictureProblem::kJpegUndecodable;
     }
-    const InflateResult filled = Fill(alpha, alphaRow.get(), width);
-    if (filled != InflateResult::kOk) {
-      return AlphaProblem(filled);
+    const PictureProblem filled = Fill(alpha, alphaRow.get(), width, PictureProblem::kAlphaCutShort);
+    if (filled != PictureProblem::kNone) {
+      return filled;
     }
     MergeAlpha(rgb.get(), alphaRow.get(), width, rgba.get());
     if (!png.WriteRow(rgba.get()) || output.WriteFailed()) {
@@ -45,27 +41,15 @@ PictureProblem WriteRows(JpegReader& reader, ZlibSource& alpha, PngWriter& png, 
   if (!reader.Finish()) {
     return PictureProblem::kJpegUndecodable;
   }
-  const InflateResult ended = CheckEnd(alpha);
-  if (ended != InflateResult::kOk) {
-    return AlphaProblem(ended);
+  const PictureProblem ended = CheckEnd(alpha, PictureProblem::kAlphaCutShort);
+  if (ended != PictureProblem::kNone) {
+    return ended;
   }
   return png.Finish() && !output.WriteFailed() ? PictureProblem::kNone : PictureProblem::kWriteFailed;
 }
 
-PictureProblem StepProblem(JpegStep step) {
-  switch (step) {
-    case JpegStep::kOk:
-      break;
-    case JpegStep::kTooLarge:
-      return PictureProblem::kTooLarge;
-    case JpegStep::kFailed:
-      return PictureProblem::kJpegUndecodable;
-  }
-  return PictureProblem::kNone;
-}
-
 PictureProblem DecodeWithAlpha(JpegReader& reader, ByteSource& alpha, BinaryFile& output) {
-  const PictureProblem started = StepProblem(reader.StartDecoding());
+  const PictureProblem started = reader.StartDecoding();
   if (started != PictureProblem::kNone) {
     return started;
   }
@@ -82,12 +66,11 @@ PictureProblem DecodeWithAlpha(JpegReader& reader, ByteSource& alpha, BinaryFile
 PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, ByteSource& alpha, BinaryFile& output) {
   PictureResult result;
   JpegReader reader(jpeg);
-  const JpegStep header = reader.ReadHeader();
-  if (header != JpegStep::kFailed) {
+  result.problem = reader.ReadHeader();
+  if (result.problem != PictureProblem::kJpegUndecodable) {
     result.width = static_cast<int>(reader.Width());
     result.height = static_cast<int>(reader.Height());
   }
-  result.problem = StepProblem(header);
   if (result.problem == PictureProblem::kNone) {
     result.problem = SizeProblem(reader.Width(), reader.Height());
   }

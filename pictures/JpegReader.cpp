@@ -57,10 +57,10 @@ void SkipInput(j_decompress_ptr cinfo, long count) {
 
 void TermSource(j_decompress_ptr) {}
 
-JpegStep FailedStep(int code) {
+PictureProblem FailedStep(int code) {
   const bool tooLarge =
       code == JERR_IMAGE_TOO_BIG || code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY;
-  return tooLarge ? JpegStep::kTooLarge : JpegStep::kFailed;
+  return tooLarge ? PictureProblem::kTooLarge : PictureProblem::kJpegUndecodable;
 }
 
 }  // namespace
@@ -84,9 +84,9 @@ JpegReader::~JpegReader() {
   }
 }
 
-JpegStep JpegReader::ReadHeader() {
+PictureProblem JpegReader::ReadHeader() {
   if (failed_ || created_) {
-    return JpegStep::kFailed;
+    return PictureProblem::kJpegUndecodable;
   }
   // A failure part way through creation leaves nothing that destroying misses.
   created_ = true;
@@ -98,12 +98,12 @@ JpegStep JpegReader::ReadHeader() {
   cinfo_.mem->max_memory_to_use = kJpegMemory;
   cinfo_.src = &source_.manager;
   jpeg_read_header(&cinfo_, TRUE);
-  return JpegStep::kOk;
+  return PictureProblem::kNone;
 }
 
-JpegStep JpegReader::StartDecoding() {
+PictureProblem JpegReader::StartDecoding() {
   if (failed_) {
-    return JpegStep::kFailed;
+    return PictureProblem::kJpegUndecodable;
   }
   if (setjmp(errors_.jump) != 0) {
     failed_ = true;
@@ -111,7 +111,7 @@ JpegStep JpegReader::StartDecoding() {
   }
   cinfo_.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo_);
-  return JpegStep::kOk;
+  return PictureProblem::kNone;
 }
 
 bool JpegReader::ReadRow(std::uint8_t* rgb) {

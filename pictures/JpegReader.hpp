@@ -14,10 +14,7 @@
 // clang-format on
 
 #include "binfile/BinaryFile.hpp"
-
-// kTooLarge: a picture larger than libjpeg takes, or one that needs more
-// memory than it is given (a progressive or multi-scan JPEG is held whole).
-enum class JpegStep { kOk, kFailed, kTooLarge };
+#include "pictures/Picture.hpp"
 
 // Any libjpeg error or warning ends the decoding: that step and every later
 // one fail.
@@ -29,10 +26,13 @@ class JpegReader {
   JpegReader(const JpegReader&) = delete;
   JpegReader& operator=(const JpegReader&) = delete;
 
+  // Each step gives kNone, kJpegUndecodable, or kTooLarge for a picture
+  // larger than libjpeg takes or one that needs more memory than it is
+  // given (a progressive or multi-scan JPEG is held whole).
   // Up to the first scan; then Width() and Height() are known, also when
   // the picture is too large.
-  JpegStep ReadHeader();
-  JpegStep StartDecoding();
+  PictureProblem ReadHeader();
+  PictureProblem StartDecoding();
   // The next row, Width() pixels of 3 bytes.
   bool ReadRow(std::uint8_t* rgb);
   // Reads on to the end-of-image marker.

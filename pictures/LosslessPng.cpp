@@ -56,10 +56,6 @@ std::uint8_t Unpremultiply(std::uint8_t colour, std::uint8_t alpha) {
 // 5 bits to 8 with the top bits repeated below, so that 31 gives 255.
 std::uint8_t Expand5(unsigned value) { return static_cast<std::uint8_t>(value << 3 | value >> 2); }
 
-PictureProblem LosslessProblem(InflateResult result) {
-  return result == InflateResult::kDamaged ? PictureProblem::kDamagedData : PictureProblem::kDataCutShort;
-}
-
 // Format, width, height and, for colour-mapped pictures, the table size.
 PictureProblem ReadHeader(ByteSource& data, Layout& layout, PictureResult& result) {
   std::uint8_t fields[4];
@@ -98,11 +94,11 @@ PictureProblem ReadHeader(ByteSource& data, Layout& layout, PictureResult& resul
 // Every entry as RGBA, already un-premultiplied; opaque for version 1.
 class ColourTable {
  public:
-  InflateResult Read(ZlibSource& stream, std::uint32_t entries, bool alpha) {
+  PictureProblem Read(ZlibSource& stream, std::uint32_t entries, bool alpha) {
     entries_ = entries;
     const std::uint32_t entryBytes = alpha ? 4U : 3U;
     std::array<std::uint8_t, 256 * 4> stored{};
-    const InflateResult result = Fill(stream, stored.data(), entries * entryBytes);
+    const PictureProblem result = Fill(stream, stored.data(), entries * entryBytes);
     for (std::uint32_t i = 0; i < entries; ++i) {
       const std::uint8_t* entry = &stored[i * entryBytes];
       const std::uint8_t a = alpha ? entry[3] : 255;
@@ -186,9 +182,9 @@ PictureProblem WriteRows(ZlibSource& stream, const Layout& layout, const ColourT
   const std::unique_ptr<std::uint8_t[]> stored(new std::uint8_t[storedBytes]);
   const std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[PngRowBytes(layout)]);
   for (std::uint32_t y = 0; y < layout.height; ++y) {
-    const InflateResult filled = Fill(stream, stored.get(), storedBytes);
-    if (filled != InflateResult::kOk) {
-      return LosslessProblem(filled);
+    const PictureProblem filled = Fill(stream, stored.get(), storedBytes);
+    if (filled != PictureProblem::kNone) {
+      return filled;
     }
     if (!ConvertRow(stored.get(), layout, table, out.get())) {
       return PictureProblem::kIndexPastTable;
@@ -197,9 +193,9 @@ PictureProblem WriteRows(ZlibSource& stream, const Layout& layout, const ColourT
       return PictureProblem::kWriteFailed;
     }
   }
-  const InflateResult ended = CheckEnd(stream);
-  if (ended != InflateResult::kOk) {
-    return LosslessProblem(ended);
+  const PictureProblem ended = CheckEnd(stream);
+  if (ended != PictureProblem::kNone) {
+    return ended;
   }
   return png.Finish() && !output.WriteFailed() ? PictureProblem::kNone : PictureProblem::kWriteFailed;
 }
@@ -208,9 +204,9 @@ PictureProblem EncodePixels(ByteSource& data, const Layout& layout, BinaryFile& 
   ZlibSource stream(data);
   ColourTable table;
   if (layout.format == kColourMapped) {
-    const InflateResult filled = table.Read(stream, layout.tableEntries, layout.alpha);
-    if (filled != InflateResult::kOk) {
-      return LosslessProblem(filled);
+    const PictureProblem filled = table.Read(stream, layout.tableEntries, layout.alpha);
+    if (filled != PictureProblem::kNone) {
+      return filled;
     }
   }
   PngWriter png(output);

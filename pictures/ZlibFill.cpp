@@ -8,21 +8,21 @@ namespace {
 // checksum before it is given up.
 constexpr std::uint64_t kEndCheckBudget = 256 * 1024;
 
-InflateResult FailureOf(const ReadResult& got) {
-  return got.error == EBADMSG || got.error == ENOMEM ? InflateResult::kDamaged : InflateResult::kCutShort;
+PictureProblem FailureOf(const ReadResult& got, PictureProblem cut) {
+  return got.error == EBADMSG || got.error == ENOMEM ? PictureProblem::kDamagedData : cut;
 }
 
 }  // namespace
 
-InflateResult Fill(ZlibSource& stream, std::uint8_t* buffer, std::uint32_t n) {
+PictureProblem Fill(ZlibSource& stream, std::uint8_t* buffer, std::uint32_t n, PictureProblem cut) {
   const ReadResult got = stream.Read(buffer, n);
   if (got.count == n) {
-    return InflateResult::kOk;
+    return PictureProblem::kNone;
   }
-  return got.Failed() ? FailureOf(got) : InflateResult::kCutShort;
+  return got.Failed() ? FailureOf(got, cut) : cut;
 }
 
-InflateResult CheckEnd(ZlibSource& stream) {
+PictureProblem CheckEnd(ZlibSource& stream, PictureProblem cut) {
   std::uint8_t scratch[4096];
   const std::uint64_t startIn = stream.BytesIn();
   const std::uint64_t startOut = stream.BytesOut();
@@ -30,11 +30,11 @@ InflateResult CheckEnd(ZlibSource& stream) {
          (stream.BytesIn() - startIn) + (stream.BytesOut() - startOut) < kEndCheckBudget) {
     const ReadResult got = stream.Read(scratch, sizeof scratch);
     if (got.Failed()) {
-      return FailureOf(got);
+      return FailureOf(got, cut);
     }
     if (got.count < sizeof scratch && !stream.Complete()) {
-      return InflateResult::kCutShort;
+      return cut;
     }
   }
-  return InflateResult::kOk;
+  return PictureProblem::kNone;
 }
