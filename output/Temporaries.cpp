@@ -34,9 +34,9 @@ bool Temporaries::Create(const String& name, const String& folder, BinaryFile& f
   const std::shared_lock<std::shared_mutex> pass(gate_);
   {
     const std::lock_guard<std::mutex> hold(setLock_);
-    if (lastFolder_ != folder.CStr()) {
+    if (!lastFolder_ || *lastFolder_ != folder.CStr()) {
       lastFolder_ = folder.CStr();
-      folders_.insert(lastFolder_);
+      folders_.insert(*lastFolder_);
     }
   }
   file.OpenNew(name);
@@ -103,6 +103,11 @@ void Temporaries::RemoveAllForGood() {
     }
     closedir(entries);
   }
+}
+
+std::set<std::string> Temporaries::Folders() {
+  const std::lock_guard<std::mutex> hold(setLock_);
+  return folders_;
 }
 
 Temporaries& TheTemporaries() {

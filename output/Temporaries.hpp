@@ -5,6 +5,7 @@
 #define ZORBX_OUTPUT_TEMPORARIES_HPP
 
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 #include <string>
@@ -34,12 +35,16 @@ class Temporaries {
   void Remove(const String& name);
   // Removes them all, for good: the gate is kept until the process ends.
   void RemoveAllForGood();
+  // The folders that files were made in ("" for the current one), which the
+  // cleanup looks in.
+  std::set<std::string> Folders();
 
  private:
   std::shared_mutex gate_;
   std::mutex setLock_;
   std::set<std::string> folders_;
-  std::string lastFolder_;  // the folder of the latest file: most runs have one
+  // The folder of the latest file, none before the first: most runs have one.
+  std::optional<std::string> lastFolder_;
 };
 
 // The one set of the process.

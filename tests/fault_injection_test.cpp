@@ -356,6 +356,55 @@ TEST_F(FaultInjectionTest, EveryFailedReadOfACompressedMovieStopsTheWalk) {
   EXPECT_GE(runs, 5);
 }
 
+// The writers read the movie by position. When their reads fail from their
+// third on, items fail in whatever order the threads reach them; the record
+// must still be that of a walk that stopped at the first of them: every line
+// before it whole, its file gone, nothing after it.
+TEST(WriterReadFailureTest, TheReportStopsAtTheFirstFailedItemInEveryRun) {
+  const std::string strace = swftest::RequiredTool("strace");
+  constexpr int kImages = 80;
+  const Bytes scan = Pattern(100000);  // more than the reading buffer: read by position
+  SwfBuilder builder;
+  std::vector<Bytes> images;
+  for (int id = 1; id <= kImages; ++id) {
+    images.push_back(Concat({{0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02}, scan, {static_cast<std::uint8_t>(id)}}));
+    builder.Tag(kDefineBitsJpeg2, ImageBody(static_cast<std::uint16_t>(id), images.back()));
+  }
+  const Bytes movie = builder.End().Build();
+  int cut = 0;
+  for (int run = 0; run < 16; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    TempDir dir;
+    WriteFile(dir / "movie.swf", movie);
+    RunOptions options;
+    options.wrapper = {
+        strace, "-f", "-o", "/dev/null", "-e", "trace=pread64", "-e", "inject=pread64:error=EIO:when=3+"};
+    const RunResult result = swftest::RunZorbxProgram(dir.Path(), {"--writers=8", "movie"}, options);
+    const std::vector<std::string> lines = SplitLines(swftest::WalkLines(result.output));
+    if (result.exitStatus == 0) {
+      continue;  // the walk wrote every file itself, with no pread at all
+    }
+    ++cut;
+    EXPECT_EQ(result.exitStatus, 1);
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines.back(), "Error reading file.");
+    const std::size_t items = lines.size() - 1;
+    for (std::size_t i = 0; i < items; ++i) {
+      const std::string name = "movie" + std::to_string(i + 1) + ".jpg";
+      ASSERT_EQ(lines[i], "DefineBits2 -> " + name);
+      if (i + 1 < items) {
+        EXPECT_TRUE(swftest::FileExists(dir / name) && ReadFile(dir / name) == images[i])
+            << name << " is not whole";
+      } else {
+        EXPECT_FALSE(swftest::FileExists(dir / name)) << "the failed " << name << " is left";
+      }
+    }
+    EXPECT_EQ(dir.Files().size(), items)
+        << "a file past the failed one is left";  // the movie and those before
+  }
+  EXPECT_GT(cut, 0) << "no run had a read of a writer fail";
+}
+
 TEST_F(FaultInjectionTest, ReportIntoAFullDevice) {
   if (!swftest::FileExists("/dev/full")) {
     GTEST_SKIP() << "no /dev/full here";

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "binfile/BinaryFile.hpp"
 #include "binfile/FileSource.hpp"
@@ -250,6 +251,56 @@ TEST(FileSourceTest, StandardInputFromARegularFileHasPositions) {
   std::uint8_t byte = 0;
   EXPECT_EQ(pread(STDIN_FILENO, &byte, 1, 5), 1);
   EXPECT_EQ(byte, data[5]);
+}
+
+}  // namespace
+
+namespace {
+
+// A range of a file read by position, apart from anything else that reads
+// the descriptor: it gives its bytes and not one more, however it is read.
+TEST(RangeSourceTest, GivesItsBytesAndNoMore) {
+  const Bytes file = Noise(1000, 3);
+  struct Step {
+    bool skip;  // else a read
+    std::size_t n;
+  };
+  struct Case {
+    const char* label;
+    std::uint64_t offset;
+    std::uint64_t length;
+    std::vector<Step> steps;
+    std::size_t from;   // where in the file the bytes read begin
+    std::size_t count;  // how many the reads give in all
+  } cases[] = {
+      {"one read larger than the range", 100, 50, {{false, 4096}}, 100, 50},
+      {"reads of a few bytes each", 10, 7, {{false, 3}, {false, 3}, {false, 3}, {false, 3}}, 10, 7},
+      {"a skip inside the range, then a read past it", 0, 20, {{true, 5}, {false, 100}}, 5, 15},
+      {"a skip past the range leaves nothing", 0, 20, {{true, 50}, {false, 10}}, 20, 0},
+      {"the file ends first", 990, 100, {{false, 200}}, 990, 10},
+      {"an empty range", 500, 0, {{false, 10}}, 500, 0},
+  };
+  TempDir dir;
+  WriteFile(dir / "f", file);
+  const int fd = open((dir / "f").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    RangeSource range(fd, c.offset, c.length);
+    Bytes got;
+    for (const Step& step : c.steps) {
+      if (step.skip) {
+        EXPECT_EQ(range.Skip(step.n), 0);
+        continue;
+      }
+      Bytes block(step.n, 0xEE);
+      const ReadResult read = range.Read(block.data(), block.size());
+      EXPECT_FALSE(read.Failed());
+      got.insert(got.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(read.count));
+    }
+    EXPECT_EQ(got, Slice(file, c.from, c.from + c.count));
+  }
+  close(fd);
 }
 
 }  // namespace

@@ -151,6 +151,66 @@ TEST(G711Sound, ALawAndMuLawAsStored) {
   }
 }
 
+// The WAV header's fields, read here from the file's own layout: ffmpeg
+// takes no notice of a wrong byte rate or fact chunk, players do.
+TEST(WavHeader, EveryFieldOfEveryLayout) {
+  struct Case {
+    const char* label;
+    std::uint8_t info;
+    std::size_t dataBytes;
+    std::uint32_t sampleCount;
+    std::uint16_t formatTag;
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::uint32_t byteRate;
+    std::uint16_t blockAlign;
+    std::uint16_t bits;
+    std::uint32_t factSamples;  // 0: no fact chunk
+  } const cases[] = {
+      {"8-bit mono", 0x00, 1000, 1000, 1, 1, 5512, 5512, 1, 8, 0},
+      {"16-bit stereo", 0x3F, 4000, 1000, 1, 2, 44100, 176400, 4, 16, 0},
+      {"8-bit stereo", 0x09, 2000, 1000, 1, 2, 22050, 44100, 2, 8, 0},
+      {"A-law stereo", 0x7D, 3000, 1500, 6, 2, 44100, 88200, 2, 8, 1500},
+      {"mu-law mono", 0x86, 3000, 3000, 7, 1, 11025, 11025, 1, 8, 3000},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = dir / "h.wav";
+    ASSERT_EQ(WriteSound(path, c.info, c.sampleCount, RandomBytes(c.dataBytes, 5)).problem,
+              MediaProblem::kNone);
+    const Bytes wav = ReadFile(path);
+    const bool fact = c.factSamples != 0;
+    ASSERT_EQ(wav.size(), (fact ? 58U : 44U) + c.dataBytes + c.dataBytes % 2);
+    const auto u16 = [&](std::size_t at) { return static_cast<std::uint16_t>(wav[at] | wav[at + 1] << 8); };
+    const auto u32 = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16) |
+             static_cast<std::uint32_t>(wav[at + 3]) << 24;
+    };
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(u32(4), wav.size() - 8);
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(u32(16), fact ? 18U : 16U);
+    EXPECT_EQ(u16(20), c.formatTag);
+    EXPECT_EQ(u16(22), c.channels);
+    EXPECT_EQ(u32(24), c.rate);
+    EXPECT_EQ(u32(28), c.byteRate);
+    EXPECT_EQ(u16(32), c.blockAlign);
+    EXPECT_EQ(u16(34), c.bits);
+    const std::size_t dataAt = fact ? 50 : 36;
+    if (fact) {
+      EXPECT_EQ(u16(36), 0U);  // no extension bytes
+      EXPECT_EQ(std::string(wav.begin() + 38, wav.begin() + 42), "fact");
+      EXPECT_EQ(u32(42), 4U);
+      EXPECT_EQ(u32(46), c.factSamples);
+    }
+    EXPECT_EQ(std::string(wav.begin() + static_cast<std::ptrdiff_t>(dataAt),
+                          wav.begin() + static_cast<std::ptrdiff_t>(dataAt) + 4),
+              "data");
+    EXPECT_EQ(u32(dataAt + 4), c.dataBytes);
+  }
+}
+
 class Mp3Sound : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -15,6 +15,7 @@
 
 #include "output/Commit.hpp"
 #include "output/OutputFile.hpp"
+#include "output/Temporaries.hpp"
 #include "tests/support/ArchiveMovies.hpp"
 #include "tests/support/TestFiles.hpp"
 
@@ -68,6 +69,26 @@ TEST(TemporaryNameTest, HiddenInTheSameFolderAndUniqueToTheProcess) {
     EXPECT_FALSE(number.empty());
     EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos) << number;
   }
+}
+
+// The cleanup after a signal looks for temporary files in these folders
+// only: they must be every folder a file was made in, the current one too.
+TEST(TemporariesTest, TheFoldersAreThoseFilesWereMadeIn) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "a").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((dir / "b").c_str(), 0777), 0);
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(dir.Path().c_str()), 0);
+  Temporaries temporaries;
+  for (const char* folder : {"", "a/", "a/", "b/", "", "a/"}) {
+    BinaryFile file;
+    EXPECT_TRUE(temporaries.Create(TemporaryName(Format("%sm1.jpg", String(folder))), folder, file))
+        << folder;
+  }
+  const std::set<std::string> folders = temporaries.Folders();
+  ASSERT_EQ(chdir(here), 0);
+  EXPECT_EQ(folders, (std::set<std::string>{"", "a/", "b/"}));
 }
 
 TEST(TemporaryNameTest, ALongNameStillMakesAFileName) {

@@ -2,6 +2,7 @@
 // under a final name or a temporary file left behind. The moments are
 // reached by watching the output folder, never by waiting a fixed time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,72 @@ void StopAtEveryMoment(int stop) {
     EXPECT_EQ(partial.size(), 0U) << "the first: " << (partial.empty() ? "" : partial[0]);
     if (c.allOfA) {
       EXPECT_EQ(ofA, static_cast<std::size_t>(kPictures));
+    }
+  }
+}
+
+// Wherever the files go, the cleanup finds their folders: the current one,
+// -o's, the movie's own, and two at once.
+TEST(SignalCleanupTest, EverySignalWhereverTheFilesGo) {
+  const Bytes movie = [] {
+    SwfBuilder builder;
+    for (unsigned id = 1; id <= 4000; ++id) {
+      builder.Tag(kDefineBitsJpeg2, ImageBody(static_cast<std::uint16_t>(id), StoredPicture(3, id, 1000)));
+    }
+    return builder.End().Build();
+  }();
+  struct Case {
+    const char* label;
+    std::vector<std::string> movies;     // where the movies are, in the run's folder
+    std::vector<std::string> arguments;  // before the movies
+    std::vector<std::string> folders;    // each must hold temporary files before the signal
+  } cases[] = {
+      {"the current folder", {"m"}, {}, {""}},
+      {"-o", {"m"}, {"-o", "out"}, {"out"}},
+      {"the movie's folder", {"sub/m"}, {}, {"sub"}},
+      {"two folders at once", {"a/m", "b/m"}, {"-j", "2"}, {"a", "b"}},
+  };
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + ", signal " + std::to_string(stop));
+      TempDir dir;
+      std::vector<std::string> arguments = c.arguments;
+      for (const std::string& name : c.movies) {
+        const std::size_t slash = name.find('/');
+        if (slash != std::string::npos) {
+          mkdir((dir / name.substr(0, slash)).c_str(), 0777);
+        }
+        WriteFile(dir / (name + ".swf"), movie);
+        arguments.push_back(name);
+      }
+      RunOptions options;
+      options.report = ReportTarget::kFile;
+      options.reportPath = dir / "report.txt";
+      options.timeoutSeconds = 600;
+      ZorbxProcess run(dir.Path(), arguments, options);
+      bool reached = false;
+      while (!reached) {
+        reached = true;
+        for (const std::string& folder : c.folders) {
+          reached = reached && Temporaries(NamesHolding(folder.empty() ? dir.Path() : dir / folder, ""), 1);
+        }
+        siginfo_t ended{};
+        if (!reached &&
+            waitid(P_PID, static_cast<id_t>(run.Pid()), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+            ended.si_pid != 0) {
+          break;
+        }
+        usleep(1000);
+      }
+      if (!reached) {
+        ADD_FAILURE() << "the run ended first";
+        continue;
+      }
+      ASSERT_EQ(kill(run.Pid(), stop), 0);
+      const RunResult result = run.Wait();
+      EXPECT_EQ(result.signal, stop) << "exit status " << result.exitStatus << "\n" << result.errors;
+      const std::vector<std::string> left = TemporaryFiles(ReadTree(dir.Path()));
+      EXPECT_EQ(left.size(), 0U) << "the first: " << (left.empty() ? "" : left[0]);
     }
   }
 }
