@@ -16,6 +16,10 @@
 // no byte from beyond the failure can pass for the file's own. Block reads
 // and writes give exactly the bytes, statuses and positions of the
 // byte-by-byte steps they stand for.
+//
+// The program itself calls only part of this: the opens for writing and
+// appending by name, ReadZString, the RGB, word and double-word writes and
+// CopyTo are kept for the class's API, and tested as it is.
 #ifndef ZORBX_BINFILE_BINARYFILE_HPP
 #define ZORBX_BINFILE_BINARYFILE_HPP
 

@@ -5,6 +5,7 @@
 #ifndef ZORBX_BINFILE_BITREADER_HPP
 #define ZORBX_BINFILE_BITREADER_HPP
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +56,7 @@ class BitReader {
 };
 
 inline std::uint32_t BitReader::Peek(unsigned n) const {
+  assert(n <= 32);
   std::uint64_t v = 0;
   std::uint64_t bit = at_;
   const std::uint64_t end = at_ + n;

@@ -1,6 +1,7 @@
 #include "media/Adpcm.hpp"
 
 #include <algorithm>
+#include <cassert>
 
 #include "binfile/BitReader.hpp"
 #include "binfile/Coding.hpp"
@@ -28,7 +29,10 @@ class SourceBits {
     return true;
   }
   // The next n bits (at most 32); only after Have(n).
-  std::uint32_t Take(unsigned n) { return bits_.Take(n); }
+  std::uint32_t Take(unsigned n) {
+    assert(bits_.Have(n));
+    return bits_.Take(n);
+  }
   // The failure met, as the source gave it; 0 for none.
   int Error() const { return error_; }
 
