@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "extractor/Entry.hpp"
+#include "run/Run.hpp"
 #include "fuzz/FuzzChecks.hpp"
 
 namespace {
