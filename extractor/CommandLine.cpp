@@ -14,6 +14,9 @@ namespace {
 constexpr int kJsonOption = 256;
 constexpr int kVideoOption = 257;
 constexpr int kWritersOption = 258;
+constexpr int kShapesOption = 259;
+constexpr int kFontsOption = 260;
+constexpr int kTextsOption = 261;
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},
@@ -26,6 +29,9 @@ const option kLongOptions[] = {
     {"sounds", no_argument, nullptr, 's'},
     {"video", no_argument, nullptr, kVideoOption},
     {"binary", no_argument, nullptr, 'b'},
+    {"shapes", no_argument, nullptr, kShapesOption},
+    {"fonts", no_argument, nullptr, kFontsOption},
+    {"texts", no_argument, nullptr, kTextsOption},
     {"all", no_argument, nullptr, 'A'},
     {"writers", required_argument, nullptr, kWritersOption},
     {"help", no_argument, nullptr, 'h'},
@@ -164,11 +170,23 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
       case 'b':
         line.options.binary = true;
         break;
+      case kShapesOption:
+        line.options.shapes = true;
+        break;
+      case kFontsOption:
+        line.options.fonts = true;
+        break;
+      case kTextsOption:
+        line.options.texts = true;
+        break;
       case 'A':
         line.options.allPictures = true;
         line.options.sounds = true;
         line.options.video = true;
         line.options.binary = true;
+        line.options.shapes = true;
+        line.options.fonts = true;
+        line.options.texts = true;
         break;
       case 'h':
         line.request = Request::kHelp;

@@ -57,6 +57,9 @@ int RunMovies(const Options& options, Output& output) {
   settings.walk.sounds = options.sounds;
   settings.walk.video = options.video;
   settings.walk.binary = options.binary;
+  settings.walk.shapes = options.shapes;
+  settings.walk.fonts = options.fonts;
+  settings.walk.texts = options.texts;
   settings.walk.plan = plan;
   const int cores = CoresAvailable();
   // The readers come first: they gain the most.
