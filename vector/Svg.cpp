@@ -60,7 +60,9 @@ class DocumentWriter {
     for (const ShapeLayer& layer : shape_.layers) {
       edges += layer.edges.size();
     }
-    doc_.text.reserve(400 + edges * 40);
+    // About what an edge takes on both sides and in a stroke; more would
+    // count against a limited address space for nothing.
+    doc_.text.reserve(400 + edges * 32);
     const ShapeRect& b = shape_.bounds;
     const std::int64_t width = std::max<std::int64_t>(0, std::int64_t{b.xMax} - b.xMin);
     const std::int64_t height = std::max<std::int64_t>(0, std::int64_t{b.yMax} - b.yMin);
