@@ -146,14 +146,16 @@ std::vector<Case> Cases() {
     cases.push_back(c);
   }
   {
-    // 10,000 codes two apart: one segment each would pass the subtable's
-    // 64 KiB, so they share segments that list their glyphs.
+    // 10,000 codes two apart, in two runs far from each other: one segment
+    // each would pass the subtable's 64 KiB, so each run shares a segment
+    // that lists its glyphs.
     Case c{"scattered codes", {}, {}, {}};
     c.outlines.glyphs.assign(10000, kSpace);
     c.outlines.glyphs[0] = kRing;
     for (int i = 0; i < 10000; ++i) {
-      c.naming.codes.push_back(static_cast<std::uint16_t>(0x1000 + 2 * i));
-      c.expected.cmap[0x1000 + 2 * i] = i + 1;
+      const int code = i < 5000 ? 0x1000 + 2 * i : 0x9000 + 2 * (i - 5000);
+      c.naming.codes.push_back(static_cast<std::uint16_t>(code));
+      c.expected.cmap[code] = i + 1;
     }
     c.naming.family = "Scattered";
     cases.push_back(c);
