@@ -276,7 +276,7 @@ TEST(ShapeRecordsTest, ExtendedCountsFromDefineShape2On) {
     });
     VectorShape shape;
     ASSERT_TRUE(ReadShapeTag(c.code, body.data(), body.size(), shape).ok());
-    EXPECT_EQ(shape.layers[0].fills.size(), c.fills);
+    ASSERT_EQ(shape.layers[0].fills.size(), c.fills);
     EXPECT_EQ(shape.layers[0].lines.size(), c.fills);
     EXPECT_EQ(shape.layers[0].fills.back().color.r, static_cast<std::uint8_t>(c.fills - 1));
     ExpectEdges(shape.layers[0].edges, {{0, 0, 0, 0, 10, 0, last, 0, last, false}});
