@@ -12,7 +12,7 @@ const char* SubfamilyName(bool bold, bool italic);
 // The PostScript name of a family and style: the family's printable ASCII
 // letters less those that PostScript reserves, at most 63 in all with the
 // style; "Font" when none is left.
-// PostScriptName("Times New Roman", true, false) == "TimesNewRoman-Bold"
+// PostScriptName("Zorbel Sans (Old)", true, false) == "ZorbelSansOld-Bold"
 std::string PostScriptName(const std::string& family, bool bold, bool italic);
 
 // The table: copyright (when there is one), family, subfamily, unique

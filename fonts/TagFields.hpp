@@ -13,7 +13,7 @@
 bool TakeString(BitReader& bits, const std::uint8_t*& text, std::size_t& length);
 
 // A stored name or text as UTF-8 (Unicode.hpp's MovieTextToUtf8), the NULs
-// at its end dropped. StoredText("Arial\0", 6, 6) == "Arial"
+// at its end dropped. StoredText("Sans\0", 5, 6) == "Sans"
 std::string StoredText(const std::uint8_t* text, std::size_t length, int swfVersion);
 
 #endif  // ZORBX_FONTS_TAGFIELDS_HPP

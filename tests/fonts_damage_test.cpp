@@ -208,11 +208,11 @@ TEST(FontDamageTest, EachKindOfBadFontData) {
 TEST(FontDamageTest, NothingToWriteAndNothingDefined) {
   FontCatalog fonts(8);
   Font2Spec device;
-  device.name = "Arial";
+  device.name = "Zorbel Device";
   const Bytes deviceBody = DefineFont2Body(device);
   const FontFile d = fonts.DefineFont(48, deviceBody.data(), deviceBody.size());
   EXPECT_EQ(d.status.problem, FontProblem::kNoOutlines);
-  EXPECT_EQ(d.status.name, "Arial");
+  EXPECT_EQ(d.status.name, "Zorbel Device");
   Font2Spec spaces;
   spaces.id = 2;
   spaces.name = "Spaces";
