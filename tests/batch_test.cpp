@@ -204,7 +204,8 @@ TEST(JobsTest, EveryJobCountGivesWhatOneJobGives) {
 // and gives what one job gives however many more were asked for.
 TEST(JobsTest, MoreJobsThanTheSystemGivesThreadsForStillGiveWhatOneJobGives) {
   if (UnderValgrind()) {
-    GTEST_SKIP() << "valgrind keeps memory of its own beside each thread, and aborts where an allocation fails";
+    GTEST_SKIP()
+        << "valgrind keeps memory of its own beside each thread, and aborts where an allocation fails";
   }
   const std::vector<std::string> options = {"-z", "-n", "-o", "out"};
   struct Case {
@@ -272,8 +273,10 @@ TEST(JobsTest, ThreadsTheSystemRefusesLeaveWhatOneJobGives) {
     TempDir traced;
     RunOptions run = InAddressSpace(4096);
     const int firstRefused = runtime + c.started + 1;
-    run.wrapper = {strace, "-f", "-o", traced / "trace", "-e", "trace=clone3", "-e",
-                   "inject=clone3:error=EAGAIN:when=" + std::to_string(firstRefused) + "+"};
+    run.wrapper = {strace, "-f",
+                   "-o",   traced / "trace",
+                   "-e",   "trace=clone3",
+                   "-e",   "inject=clone3:error=EAGAIN:when=" + std::to_string(firstRefused) + "+"};
     const BatchRun refused = RunMixedSet(options, c.jobs, 2, run);
     const Bytes trace = ReadFile(traced / "trace");
     EXPECT_NE(std::string(trace.begin(), trace.end()).find("(INJECTED)"), std::string::npos)

@@ -83,8 +83,9 @@ double ContourDoubleArea(const Outlines& outlines, std::size_t i, const std::vec
 // Reverses contours so that those inside an even number of others (outer
 // ones) turn `outer` and the others (holes) the other way, so that the
 // nonzero rule fills what even-odd fills; TrueType wants outer contours
-// clockwise with y up, that is kCounterClockwise here. Quadratic in the
-// contours: meant for glyphs.
+// clockwise with y up, that is kClockwise here too (flipping y turns the
+// contour and the way of looking at it alike). Quadratic in the contours:
+// meant for glyphs.
 void OrientByNesting(Outlines& outlines, const std::vector<ShapeEdge>& edges, Turn outer);
 
 #endif  // ZORBX_VECTOR_OUTLINE_HPP
