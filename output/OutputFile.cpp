@@ -42,6 +42,24 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   return *this;
 }
 
+bool ReadWaitingFile(const TemporaryFile& file, std::string& bytes, FileError& error) {
+  BinaryFile waiting;
+  waiting.OpenRead(file.Name());
+  bool whole = false;
+  if (waiting.Status() == FileOk) {
+    const std::uint32_t size = waiting.Size();
+    if (waiting.Status() == FileOk) {
+      bytes.resize(size);
+      const ReadResult got = waiting.Read(reinterpret_cast<std::uint8_t*>(&bytes[0]), size);
+      whole = got.count == size && !got.Failed();
+    }
+  }
+  if (!whole) {
+    error = FileError{waiting.SystemError() != 0 ? waiting.SystemError() : EIO};
+  }
+  return whole;
+}
+
 void TemporaryFile::Discard() {
   if (Held()) {
     TheTemporaries().Remove(name_);

@@ -6,6 +6,7 @@
 #define ZORBX_OUTPUT_OUTPUTFILE_HPP
 
 #include <cstdint>
+#include <string>
 
 #include "binfile/BinaryFile.hpp"
 #include "output/FileError.hpp"
@@ -50,6 +51,10 @@ class TemporaryFile {
  private:
   String name_;
 };
+
+// The bytes of the file that `file` holds for its commit, into `bytes`;
+// false, with the reason, when they cannot all be read.
+bool ReadWaitingFile(const TemporaryFile& file, std::string& bytes, FileError& error);
 
 class OutputFile {
  public:

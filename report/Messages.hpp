@@ -35,6 +35,12 @@ enum class Message {
   kLabelDefineVideoStream,
   kLabelVideoFrame,
   kLabelDefineBinaryData,
+  kLabelDefineShape,
+  kLabelDefineShape2,
+  kLabelDefineShape3,
+  kLabelDefineShape4,
+  kLabelDefineMorphShape,
+  kLabelDefineMorphShape2,
   kUnexpectedEnd,
   kErrorReading,
   kErrorCreating,
@@ -67,6 +73,11 @@ enum class Message {
   kBinaryCutShort,
   kNoSound,
   kNoFrame,
+  kShapeRecordsEndEarly,  // the shape problems
+  kShapeStyleNotDefined,  // the style's index
+  kShapeFillTypeUnknown,  // the fill type
+  kShapeEndEdgesMismatch,
+  kShapeTooLarge,  // the tag's length in bytes
   // Standard error: the form of every line, then the reasons.
   kDiagnostic,  // the line's text
   kNoSystemReason,
@@ -82,6 +93,8 @@ enum class Message {
   kTooManyMediaFiles,  // the most
   kReplacedOne,        // the movie
   kReplacedMany,       // the movie and how many
+  kLostFillOne,        // the movie
+  kLostFillMany,       // the movie and how many
   kNoOutputFolder,     // the folder
   kReportLost,         // the reason
   kUnknownWriteError,

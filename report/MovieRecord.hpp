@@ -5,7 +5,9 @@
 #ifndef ZORBX_REPORT_MOVIERECORD_HPP
 #define ZORBX_REPORT_MOVIERECORD_HPP
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,24 @@ enum class ItemStatus {
   kTables,  // a JPEGTables tag: a line, no file
 };
 
+struct Item;
+
+// What an item's file still takes from the files of items before it, whose
+// final names only their commit gives (the links of an SVG to pictures).
+// The commit calls it, in report order, once those items are committed and
+// before the item's own file is; what it holds waits with the record, so it
+// is kept small.
+class FileMend {
+ public:
+  virtual ~FileMend() = default;
+  // Makes `item`'s file agree with `items`, the record's, of which those
+  // before `item` are committed: it may replace the file and its size, or
+  // fail it with the reason (false then).
+  virtual bool Mend(Item& item, const std::vector<Item>& items, const OutputPlan& plan) = 0;
+  // About the memory it holds.
+  virtual std::size_t HeldBytes() const = 0;
+};
+
 // One line of the walk, and the one that may follow it.
 struct Item {
   Message label = Message::kLabelDefineBits;  // as the line names the tag
@@ -71,6 +91,8 @@ struct Item {
   }
   // The file written for it, until the commit gives it its name.
   TemporaryFile pending;
+  // What its file takes from earlier ones at the commit; none for most.
+  std::unique_ptr<FileMend> mend;
   std::uint64_t bytes = 0;  // the file's size as written, or the tables' length
   ItemStatus status = ItemStatus::kWritten;
   // The line after this one: a file that failed (kErrorCreating,
@@ -106,6 +128,8 @@ struct MovieRecord {
   bool reasonIsNote = false;
   bool failed = false;  // whether the run has not done its job (the exit status)
   int replaced = 0;     // pictures that replaced a file written earlier in the run
+  // Shapes that lost a picture fill to a picture not written for want of -a.
+  int lostFills = 0;
 
   // A new line of the walk, for a tag that only gets its line until its
   // file is written.

@@ -224,5 +224,10 @@ std::string DiagnosticLines(const MovieRecord& record) {
   } else if (record.replaced > 1) {
     note(Format(MessageFormat(Message::kReplacedMany), record.name, record.replaced));
   }
+  if (record.lostFills == 1) {
+    note(Format(MessageFormat(Message::kLostFillOne), record.name));
+  } else if (record.lostFills > 1) {
+    note(Format(MessageFormat(Message::kLostFillMany), record.name, record.lostFills));
+  }
   return lines;
 }

@@ -21,6 +21,14 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) 
       item.status = ItemStatus::kError;
       continue;
     }
+    if (item.mend) {
+      const bool mended = item.mend->Mend(item, record.items, plan);
+      item.mend.reset();
+      if (!mended) {
+        record.failed = true;
+        continue;
+      }
+    }
     const Commit commit = CommitFile(std::move(item.pending), item.wanted, plan, names);
     if (commit.file != item.wanted) {
       item.file = commit.file;

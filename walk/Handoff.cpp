@@ -1,6 +1,5 @@
 #include "walk/Handoff.hpp"
 
-#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -8,8 +7,18 @@
 
 void Handoff::WriteLatest(TagData& tag, const Write& write) {
   if (!Hand(tag, write)) {
-    Item& item = record_.items.back();
-    RecordResult(write(tag, item.wanted, plan_), item, record_);
+    const std::size_t item = record_.items.size() - 1;
+    Record(write(tag, record_.items[item].wanted, plan_), item);
+  }
+}
+
+void Handoff::Record(Written written, std::size_t index) {
+  Item& item = record_.items[index];
+  const bool whole = written.file.outcome == FileOutcome::kWritten;
+  RecordResult(std::move(written.file), item, record_);
+  NotePictureProblem(written.picture, item);
+  if (pictures_ != nullptr && whole && item.status == ItemStatus::kWritten) {
+    pictures_->Sized(item.id, index, written.size);
   }
 }
 
@@ -34,7 +43,7 @@ bool Handoff::Hand(TagData& tag, const Write& write) {
     BinaryFile input;
     input.OpenSource(*shared);
     TagData detached(input, length);
-    FileResult result = write(detached, name, plan_);
+    Written result = write(detached, name, plan_);
     Handed handed{item, std::move(result), input.ReadFailed() ? input.SystemError() : 0};
     {
       const std::lock_guard<std::mutex> hold(handedLock_);
@@ -45,22 +54,35 @@ bool Handoff::Hand(TagData& tag, const Write& write) {
   return true;
 }
 
-void Handoff::Finish() {
-  group_.Wait();
-  std::sort(handed_.begin(), handed_.end(), [](const Handed& a, const Handed& b) { return a.item < b.item; });
-  std::vector<Item>& items = record_.items;
-  for (Handed& handed : handed_) {
-    RecordResult(std::move(handed.result), items[handed.item], record_);
-    items[handed.item].incomplete = items[handed.item].incomplete || handed.readFailure != 0;
+void Handoff::Settle() {
+  std::vector<Handed> done;
+  {
+    const std::lock_guard<std::mutex> hold(handedLock_);
+    done.swap(handed_);
   }
+  std::vector<Item>& items = record_.items;
+  for (Handed& handed : done) {
+    Record(std::move(handed.result), handed.item);
+    items[handed.item].incomplete = items[handed.item].incomplete || handed.readFailure != 0;
+    if (handed.readFailure != 0 && handed.item < firstFailure_) {
+      firstFailure_ = handed.item;
+      failure_ = handed.readFailure;
+    }
+  }
+}
+
+void Handoff::Await() {
+  group_.Wait();
+  Settle();
+}
+
+void Handoff::Finish() {
+  Await();
   // A writer that could not read the movie stands for a walk that stopped
   // there: what came after its item is given up, as the walk would not have
   // read it.
-  const auto failed = std::find_if(handed_.begin(), handed_.end(),
-                                   [](const Handed& handed) { return handed.readFailure != 0; });
-  if (failed != handed_.end()) {
-    items.resize(failed->item + 1);
-    record_.EndEarly(MovieStatus::kReadError, SystemReason(failed->readFailure));
+  if (firstFailure_ != SIZE_MAX) {
+    record_.items.resize(firstFailure_ + 1);
+    record_.EndEarly(MovieStatus::kReadError, SystemReason(failure_));
   }
-  handed_.clear();
 }

@@ -5,6 +5,7 @@
 #define ZORBX_WALK_HANDOFF_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -12,18 +13,31 @@
 #include "output/FileWrite.hpp"
 #include "output/OutputFile.hpp"
 #include "output/WriterPool.hpp"
+#include "pictures/Picture.hpp"
+#include "pictures/PictureSize.hpp"
 #include "report/MovieRecord.hpp"
 #include "walk/Outcomes.hpp"
+#include "walk/PictureFiles.hpp"
 #include "walk/TagData.hpp"
+
+// What writing one file gave: the file, for a picture that is decoded what
+// its decoder found (none for a file that is a copy), and for a picture
+// whose size the shapes need, that size as its file gives it.
+struct Written {
+  FileResult file;
+  PictureResult picture;
+  PixelSize size;
+};
 
 class Handoff {
  public:
   // What writes one file: from the tag's data, under the name, by the plan.
-  using Write = std::function<FileResult(TagData& data, const String& name, const OutputPlan& plan)>;
+  using Write = std::function<Written(TagData& data, const String& name, const OutputPlan& plan)>;
 
-  // `pool` may be none: every file is then written by the walk.
-  Handoff(WriterPool* pool, const OutputPlan& plan, MovieRecord& record)
-      : pool_(pool), plan_(plan), record_(record) {}
+  // `pool` may be none: every file is then written by the walk. With
+  // `pictures`, each picture written tells it its size.
+  Handoff(WriterPool* pool, const OutputPlan& plan, MovieRecord& record, PictureFiles* pictures = nullptr)
+      : pool_(pool), plan_(plan), record_(record), pictures_(pictures) {}
   ~Handoff() { group_.Wait(); }
   Handoff(const Handoff&) = delete;
   Handoff& operator=(const Handoff&) = delete;
@@ -31,6 +45,9 @@ class Handoff {
   // Writes the file of the record's latest item with `write`: on the pool,
   // from the rest of `tag` detached, when the pool can take it; else now.
   void WriteLatest(TagData& tag, const Write& write);
+  // Until every file handed so far is written: their items get their
+  // outcomes (what must wait for a picture's size does so).
+  void Await();
   // Once the walk is done: each handed item gets its outcome; a writer that
   // could not read the movie ends the record at its item, with the read error.
   void Finish();
@@ -39,24 +56,32 @@ class Handoff {
   // Hands the latest item's file to the pool; false, with nothing taken,
   // when there is no pool or the tag's data cannot be detached.
   bool Hand(TagData& tag, const Write& write);
+  // The items whose files the pool has written so far get their outcomes.
+  void Settle();
+  // The item's file, its picture's problem and size, as the walk records them.
+  void Record(Written written, std::size_t item);
 
   // What the pool made of an item's file, and a failed read of the movie
   // in doing so.
   struct Handed {
     std::size_t item;
-    FileResult result;
+    Written result;
     int readFailure;
   };
 
   WriterPool* pool_;
   const OutputPlan& plan_;
   MovieRecord& record_;
+  PictureFiles* pictures_;
   WriterPool::Group group_;
   // The bytes read for files not yet written; a tag of more is written by
   // the walk itself.
   ByteBudget held_{kMostHeld};
   std::mutex handedLock_;
-  std::vector<Handed> handed_;
+  std::vector<Handed> handed_;  // done, not yet settled
+  // The first item whose writer could not read the movie, and why.
+  std::size_t firstFailure_ = SIZE_MAX;
+  int failure_ = 0;
 
   // The most bytes of a movie that cannot be read by position that the walk
   // holds for the pool.

@@ -6,6 +6,7 @@
 #include "binfile/Coding.hpp"
 #include "output/FileWrite.hpp"
 #include "pictures/Picture.hpp"
+#include "pictures/PictureSize.hpp"
 #include "walk/Outcomes.hpp"
 
 namespace {
@@ -25,6 +26,23 @@ FileResult WritePng(const String& name, const OutputPlan& plan, PictureResult& p
   });
 }
 
+// A picture written as stored by `write(BinaryFile* readBack)`, and with
+// `sized` its size, read back from the file.
+template <typename Write>
+Written WriteCopy(bool sized, Write write) {
+  Written written;
+  BinaryFile back;
+  written.file = write(sized ? &back : nullptr);
+  if (sized && written.file.outcome == FileOutcome::kWritten) {
+    written.size = ReadPixelSize(back);
+  }
+  return written;
+}
+
+PixelSize SizeOf(const PictureResult& picture) {
+  return {static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height)};
+}
+
 }  // namespace
 
 const char* PictureExtension(TagData& data) {
@@ -40,6 +58,22 @@ const char* PictureExtension(TagData& data) {
 
 void PictureTags::Announce(Message label, std::uint32_t code, std::uint16_t id, const char* extension) {
   record_.Add(label, code, true, id, Format("%s%d.%s", settings_.baseName, id, extension));
+  if (pictures_ != nullptr) {
+    pictures_->Shown(id, record_.items.size() - 1);
+  }
+}
+
+void PictureTags::Sized(PixelSize size) {
+  if (pictures_ != nullptr && Latest().status == ItemStatus::kWritten) {
+    pictures_->Sized(Latest().id, record_.items.size() - 1, size);
+  }
+}
+
+void PictureTags::NotAsked(TagData& tag) {
+  std::uint16_t id = 0;
+  if (pictures_ != nullptr && tag.NextWord(id)) {
+    pictures_->NotAsked(id);
+  }
 }
 
 bool PictureTags::StartImage(TagData& tag, Message label, std::uint32_t code) {
@@ -55,8 +89,10 @@ void PictureTags::DefineBits(TagData& tag, std::uint32_t code) {
   if (!StartImage(tag, Message::kLabelDefineBits, code)) {
     return;
   }
-  handoff_.WriteLatest(tag, [tables = tables_](TagData& data, const String& name, const OutputPlan& plan) {
-    return WriteDefineBits(data, tables, name, plan);
+  handoff_.WriteLatest(tag, [tables = tables_, sized = pictures_ != nullptr](
+                                TagData& data, const String& name, const OutputPlan& plan) {
+    return WriteCopy(sized,
+                     [&](BinaryFile* back) { return WriteDefineBits(data, tables, name, plan, back); });
   });
 }
 
@@ -73,8 +109,9 @@ void PictureTags::DefineBitsJpeg2(TagData& tag, std::uint32_t code) {
     return;
   }
   Announce(Message::kLabelDefineBits2, code, id, settings_.allPictures ? PictureExtension(tag) : "jpg");
-  handoff_.WriteLatest(tag, [](TagData& data, const String& name, const OutputPlan& plan) {
-    return WriteDefineBitsJpeg2(data, name, plan);
+  handoff_.WriteLatest(tag, [sized = pictures_ != nullptr](TagData& data, const String& name,
+                                                           const OutputPlan& plan) {
+    return WriteCopy(sized, [&](BinaryFile* back) { return WriteDefineBitsJpeg2(data, name, plan, back); });
   });
 }
 
@@ -82,7 +119,9 @@ void PictureTags::DefineBitsJpeg2(TagData& tag, std::uint32_t code) {
 // deblocking filter, then the image data and the alpha data, zlib-compressed.
 void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message label, bool deblocking) {
   if (!settings_.allPictures) {
-    StartImage(tag, label, code);
+    if (StartImage(tag, label, code) && pictures_ != nullptr) {
+      pictures_->NotAsked(Latest().id);
+    }
     return;
   }
   std::uint16_t id = 0;
@@ -108,10 +147,14 @@ void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message labe
   }
   const bool jpegData = std::strcmp(extension, "jpg") == 0;
   BinaryFile jpeg;
+  const bool readBack = jpegData || pictures_ != nullptr;
   FileResult written =
-      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, jpegData ? &jpeg : nullptr);
+      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, readBack ? &jpeg : nullptr);
   const bool jpegWritten = written.outcome == FileOutcome::kWritten;
   Finished(std::move(written));
+  if (jpegWritten && pictures_ != nullptr) {
+    Sized(ReadPixelSize(jpeg));
+  }
   image.SkipRest();
   if (!jpegWritten || !jpegData || (tag.Remaining() == 0 && !alphaCutOff)) {
     return;
@@ -125,6 +168,7 @@ void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message labe
   Finished(WritePng(Latest().wanted, settings_.plan, picture,
                     [&](BinaryFile& output) { return EncodeJpegAlphaPng(jpeg, tag, output); }));
   NotePictureProblem(picture, Latest());
+  Sized(SizeOf(picture));
 }
 
 void PictureTags::DefineBitsLossless(TagData& tag, std::uint32_t code, Message label, int version) {
@@ -137,4 +181,5 @@ void PictureTags::DefineBitsLossless(TagData& tag, std::uint32_t code, Message l
   Finished(WritePng(Latest().wanted, settings_.plan, picture,
                     [&](BinaryFile& output) { return EncodeLosslessPng(tag, version, output); }));
   NotePictureProblem(picture, Latest());
+  Sized(SizeOf(picture));
 }

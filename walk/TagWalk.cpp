@@ -5,11 +5,30 @@
 #include "report/Report.hpp"
 #include "walk/Handoff.hpp"
 #include "walk/MediaTags.hpp"
+#include "walk/PictureFiles.hpp"
 #include "walk/PictureTags.hpp"
+#include "walk/ShapeTags.hpp"
 #include "walk/TagCodes.hpp"
 #include "walk/TagData.hpp"
 
 namespace {
+
+Message ShapeLabel(std::uint32_t code) {
+  switch (code) {
+    case kTagDefineShape2:
+      return Message::kLabelDefineShape2;
+    case kTagDefineShape3:
+      return Message::kLabelDefineShape3;
+    case kTagDefineShape4:
+      return Message::kLabelDefineShape4;
+    case kTagDefineMorphShape:
+      return Message::kLabelDefineMorphShape;
+    case kTagDefineMorphShape2:
+      return Message::kLabelDefineMorphShape2;
+    default:
+      return Message::kLabelDefineShape;
+  }
+}
 
 // The main timeline, or a sprite's: of a sprite's tags only its stream
 // sound and its video frames are read.
@@ -24,9 +43,10 @@ class TagWalk {
   TagWalk(const WalkSettings& settings, std::uint16_t frameRate, MovieRecord& record)
       : settings_(settings),
         record_(record),
-        handoff_(settings.pool, settings_.plan, record),
-        pictures_(settings_, record, handoff_),
-        media_(settings_.baseName, settings_.plan, frameRate, record) {}
+        handoff_(settings.pool, settings_.plan, record, PictureFilesIfShapes()),
+        pictures_(settings_, record, handoff_, PictureFilesIfShapes()),
+        media_(settings_.baseName, settings_.plan, frameRate, record),
+        shapes_(settings_, record, handoff_, pictureFiles_) {}
 
   bool Run(BinaryFile& input);
 
@@ -39,12 +59,16 @@ class TagWalk {
   // The end of the main timeline's tags: why, when they did not reach End.
   void Ended(BinaryFile& input);
   void DefineSprite(TagData& tag);
+  // What the shapes know of the pictures, told only when shapes are read.
+  PictureFiles* PictureFilesIfShapes() { return settings_.shapes ? &pictureFiles_ : nullptr; }
 
   const WalkSettings& settings_;
   MovieRecord& record_;
+  PictureFiles pictureFiles_;
   Handoff handoff_;
   PictureTags pictures_;
   MediaTags media_;
+  ShapeTags shapes_;
 };
 
 bool TagWalk::Run(BinaryFile& input) {
@@ -97,6 +121,7 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
 void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
   const bool main = !timeline.sprite;
   const bool pictures = main && settings_.allPictures;
+  const bool shapes = main && settings_.shapes;
   switch (code) {
     case kTagDefineBits:
       if (main) {
@@ -121,16 +146,36 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
     case kTagDefineBitsJpeg4:
       if (pictures) {
         pictures_.DefineBitsJpeg3(tag, code, Message::kLabelDefineBits4, true);
+      } else if (shapes) {
+        pictures_.NotAsked(tag);
       }
       break;
     case kTagDefineBitsLossless:
       if (pictures) {
         pictures_.DefineBitsLossless(tag, code, Message::kLabelLossless, 1);
+      } else if (shapes) {
+        pictures_.NotAsked(tag);
       }
       break;
     case kTagDefineBitsLossless2:
       if (pictures) {
         pictures_.DefineBitsLossless(tag, code, Message::kLabelLossless2, 2);
+      } else if (shapes) {
+        pictures_.NotAsked(tag);
+      }
+      break;
+    case kTagDefineShape:
+    case kTagDefineShape2:
+    case kTagDefineShape3:
+    case kTagDefineShape4:
+      if (shapes) {
+        shapes_.DefineShape(tag, code, ShapeLabel(code));
+      }
+      break;
+    case kTagDefineMorphShape:
+    case kTagDefineMorphShape2:
+      if (shapes) {
+        shapes_.DefineMorphShape(tag, code, ShapeLabel(code));
       }
       break;
     case kTagDefineSound:

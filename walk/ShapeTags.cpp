@@ -1,0 +1,123 @@
+#include "walk/ShapeTags.hpp"
+
+#include <utility>
+
+#include "binfile/Coding.hpp"
+#include "output/FileWrite.hpp"
+#include "vector/ShapeRecords.hpp"
+#include "vector/Svg.hpp"
+#include "walk/Outcomes.hpp"
+#include "walk/ShapeLinks.hpp"
+
+namespace {
+
+// What the vector library found wrong, as the line after the tag's.
+void NoteShapeProblem(const ShapeStatus& status, Item& item) {
+  switch (status.problem) {
+    case ShapeProblem::kNone:
+      return;
+    case ShapeProblem::kStyleNotDefined:
+      item.DataProblem(ItemStatus::kDamaged, Message::kShapeStyleNotDefined,
+                       Format(MessageFormat(Message::kShapeStyleNotDefined), status.number));
+      return;
+    case ShapeProblem::kUnknownFillType:
+      item.DataProblem(ItemStatus::kDamaged, Message::kShapeFillTypeUnknown,
+                       Format(MessageFormat(Message::kShapeFillTypeUnknown), status.number));
+      return;
+    case ShapeProblem::kEndEdgesMismatch:
+      item.DataProblem(ItemStatus::kDamaged, Message::kShapeEndEdgesMismatch,
+                       MessageFormat(Message::kShapeEndEdgesMismatch));
+      return;
+    case ShapeProblem::kRecordsEndEarly:
+    case ShapeProblem::kNewStylesNotAllowed:  // a morph shape's records go wrong there
+      break;
+  }
+  item.DataProblem(ItemStatus::kDamaged, Message::kShapeRecordsEndEarly,
+                   MessageFormat(Message::kShapeRecordsEndEarly));
+}
+
+}  // namespace
+
+ShapeTags::ShapeTags(const WalkSettings& settings, MovieRecord& record, Handoff& handoff,
+                     const PictureFiles& pictures)
+    : settings_(settings), record_(record), links_(std::make_unique<ShapeLinks>(pictures, record, handoff)) {}
+
+ShapeTags::~ShapeTags() = default;
+
+bool ShapeTags::ReadBody(TagData& tag, std::uint32_t code, Message label, std::vector<std::uint8_t>& body) {
+  if (tag.Remaining() > kMostShapeBytes) {
+    const std::uint32_t length = tag.Remaining();
+    std::uint16_t id = 0;
+    if (tag.NextWord(id)) {
+      Announce(label, code, id, "");
+      Latest().DataProblem(ItemStatus::kTooLarge, Message::kShapeTooLarge,
+                           Format(MessageFormat(Message::kShapeTooLarge), length));
+    }
+    return false;
+  }
+  tag.ReadWhole(body, kMostShapeBytes);
+  return body.size() >= 2;
+}
+
+void ShapeTags::Announce(Message label, std::uint32_t code, std::uint16_t id, const char* suffix) {
+  record_.Add(label, code, true, id, Format("%s%d%s.svg", settings_.baseName, id, suffix));
+}
+
+void ShapeTags::Write(const SvgDocument& svg) {
+  Item& item = Latest();
+  RecordResult(WriteFile(item.wanted, settings_.plan,
+                         [&](BinaryFile& output) {
+                           output.WriteBytes(reinterpret_cast<const std::uint8_t*>(svg.text.data()),
+                                             static_cast<std::uint32_t>(svg.text.size()));
+                         }),
+               item, record_);
+  if (item.status == ItemStatus::kWritten) {
+    item.mend = links_->Mend(svg);
+  }
+}
+
+void ShapeTags::DefineShape(TagData& tag, std::uint32_t code, Message label) {
+  std::vector<std::uint8_t> body;
+  if (!ReadBody(tag, code, label, body)) {
+    return;
+  }
+  Announce(label, code, DecodeFixed16(body.data()), "");
+  VectorShape shape;
+  const ShapeStatus status = ReadShapeTag(static_cast<std::uint16_t>(code), body.data(), body.size(), shape);
+  if (!status.ok()) {
+    NoteShapeProblem(status, Latest());
+    return;
+  }
+  body = std::vector<std::uint8_t>();
+  const SvgDocument svg = WriteShapeSvg(shape, links_->Lookup());
+  shape = VectorShape();
+  if (links_->LostForWantOfA()) {
+    ++record_.lostFills;
+  }
+  Write(svg);
+}
+
+void ShapeTags::DefineMorphShape(TagData& tag, std::uint32_t code, Message label) {
+  std::vector<std::uint8_t> body;
+  if (!ReadBody(tag, code, label, body)) {
+    return;
+  }
+  const std::uint16_t id = DecodeFixed16(body.data());
+  Announce(label, code, id, "");
+  MorphShape morph;
+  const ShapeStatus status =
+      ReadMorphShapeTag(static_cast<std::uint16_t>(code), body.data(), body.size(), morph);
+  if (!status.ok()) {
+    NoteShapeProblem(status, Latest());
+    return;
+  }
+  body = std::vector<std::uint8_t>();
+  const MorphSvgs svgs = WriteMorphShapeSvgs(morph, links_->Lookup());
+  morph = MorphShape();
+  if (links_->LostForWantOfA()) {
+    ++record_.lostFills;
+  }
+  Write(svgs.start);
+  Announce(label, code, id, "_end");
+  Write(svgs.end);
+}
