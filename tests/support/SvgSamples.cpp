@@ -213,6 +213,8 @@ SvgSample GridSample(unsigned seed) {
       });
   SvgSample sample;
   sample.name = "grid" + std::to_string(seed);
+  sample.tagCode = kTagDefineShape3;
+  sample.tagBody = body;
   sample.svg = WriteShapeSvg(Read(kTagDefineShape3, body), nullptr);
   sample.width = sample.height = 200;
   sample.expect = [=](int x, int y, Renderer) {
@@ -276,6 +278,8 @@ SvgSample StarSample(bool nonzero) {
       nonzero ? 0x04 : 0x00);
   SvgSample sample;
   sample.name = nonzero ? "star_nonzero" : "star_evenodd";
+  sample.tagCode = code;
+  sample.tagBody = body;
   sample.svg = WriteShapeSvg(Read(code, body), nullptr);
   sample.width = sample.height = 200;
   sample.expect = [=](int x, int y, Renderer) {
@@ -415,6 +419,8 @@ SvgSample GradientSample() {
       });
   SvgSample sample;
   sample.name = "gradients";
+  sample.tagCode = kTagDefineShape3;
+  sample.tagBody = body;
   sample.svg = WriteShapeSvg(Read(kTagDefineShape3, body), nullptr);
   sample.width = 400;
   sample.height = 100;
@@ -490,16 +496,23 @@ bool JudgedTexel(double u, double v, bool clipped, Renderer renderer, int& i, in
 
 }  // namespace
 
-SvgSample BitmapSample(const std::string& folder) {
-  Bytes rgb;
+SamplePicture BitmapSamplePicture() {
+  SamplePicture picture;
+  picture.id = 7;
+  picture.width = kPictureWidth;
+  picture.height = kPictureHeight;
   for (const auto& row : kTexels) {
     for (const Rgb& c : row) {
-      rgb.push_back(static_cast<std::uint8_t>(c.r));
-      rgb.push_back(static_cast<std::uint8_t>(c.g));
-      rgb.push_back(static_cast<std::uint8_t>(c.b));
+      picture.rgb.push_back(static_cast<std::uint8_t>(c.r));
+      picture.rgb.push_back(static_cast<std::uint8_t>(c.g));
+      picture.rgb.push_back(static_cast<std::uint8_t>(c.b));
     }
   }
-  WriteFile(folder + "/pic 1.png", RgbPng(kPictureWidth, kPictureHeight, rgb));
+  return picture;
+}
+
+SvgSample BitmapSample(const std::string& folder) {
+  WriteFile(folder + "/pic 1.png", RgbPng(kPictureWidth, kPictureHeight, BitmapSamplePicture().rgb));
   struct Box {
     FillStyle fill;
     std::int32_t x0, y0, x1, y1;
@@ -544,6 +557,8 @@ SvgSample BitmapSample(const std::string& folder) {
       });
   SvgSample sample;
   sample.name = "bitmaps";
+  sample.tagCode = kTagDefineShape3;
+  sample.tagBody = body;
   sample.svg = MendLinks(provisional, [](std::uint16_t, std::string& link) {
     link = "pic 1.png";
     return true;
@@ -624,19 +639,23 @@ SvgSample LineSample() {
       });
   // A 10-pixel line along y = 20 from x = 30 to 170, round at its ends; a
   // hairline along y = 60.5.
-  return ProbedSample("lines", WriteShapeSvg(Read(kTagDefineShape3, body), nullptr), 200, 100, ink,
-                      {{26, 19, true},
-                       {22, 19, false},
-                       {100, 17, true},
-                       {100, 12, false},
-                       {100, 22, true},
-                       {100, 27, false},
-                       {173, 19, true},
-                       {177, 19, false},
-                       {100, 60, true},
-                       {100, 58, false},
-                       {100, 62, false},
-                       {28, 60, false}});
+  SvgSample sample =
+      ProbedSample("lines", WriteShapeSvg(Read(kTagDefineShape3, body), nullptr), 200, 100, ink,
+                   {{26, 19, true},
+                    {22, 19, false},
+                    {100, 17, true},
+                    {100, 12, false},
+                    {100, 22, true},
+                    {100, 27, false},
+                    {173, 19, true},
+                    {177, 19, false},
+                    {100, 60, true},
+                    {100, 58, false},
+                    {100, 62, false},
+                    {28, 60, false}});
+  sample.tagCode = kTagDefineShape3;
+  sample.tagBody = body;
+  return sample;
 }
 
 SvgSample LineStyle2Sample() {
@@ -661,16 +680,20 @@ SvgSample LineStyle2Sample() {
       });
   // Butt caps end at x = 30; square caps reach 5 pixels past it; the miter
   // join fills the corner's outer square, the bevel cuts it.
-  return ProbedSample("lines2", WriteShapeSvg(Read(kTagDefineShape4, body), nullptr), 200, 140, ink,
-                      {{27, 19, false},
-                       {32, 19, true},
-                       {27, 49, true},
-                       {23, 49, false},
-                       {100, 80, true},
-                       {103, 76, true},
-                       {193, 76, false},
-                       {191, 78, true},
-                       {60, 84, true}});
+  SvgSample sample =
+      ProbedSample("lines2", WriteShapeSvg(Read(kTagDefineShape4, body), nullptr), 200, 140, ink,
+                   {{27, 19, false},
+                    {32, 19, true},
+                    {27, 49, true},
+                    {23, 49, false},
+                    {100, 80, true},
+                    {103, 76, true},
+                    {193, 76, false},
+                    {191, 78, true},
+                    {60, 84, true}});
+  sample.tagCode = kTagDefineShape4;
+  sample.tagBody = body;
+  return sample;
 }
 
 SvgSample MorphSample(bool end) {
@@ -735,6 +758,8 @@ SvgSample MorphSample(bool end) {
   const MorphSvgs svgs = WriteMorphShapeSvgs(morph, nullptr);
   SvgSample sample;
   sample.name = end ? "morph_end" : "morph_start";
+  sample.tagCode = kTagDefineMorphShape;
+  sample.tagBody = body;
   sample.svg = end ? svgs.end : svgs.start;
   sample.width = sample.height = 200;
   const Grid grid = end ? b : a;

@@ -5,6 +5,7 @@
 #ifndef ZORBX_TESTS_SUPPORT_SVGSAMPLES_HPP
 #define ZORBX_TESTS_SUPPORT_SVGSAMPLES_HPP
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct SvgSample {
   int height = 0;
   // What pixel (x, y) must show, over white.
   std::function<Expected(int x, int y, Renderer renderer)> expect;
+  // The tag it was made from: its code and its body from the character id on.
+  std::uint16_t tagCode = 0;
+  Bytes tagBody;
 };
 
 // A jittered 6 x 6 grid with curved edges, its cells in two layers of
@@ -51,6 +55,14 @@ SvgSample GradientSample();
 // one of a picture that the lookup does not know. The links are written
 // as "provisional" and mended to the file's name.
 SvgSample BitmapSample(const std::string& folder);
+// That picture: its character id, its size and its RGB rows.
+struct SamplePicture {
+  std::uint16_t id = 0;
+  int width = 0;
+  int height = 0;
+  Bytes rgb;
+};
+SamplePicture BitmapSamplePicture();
 // Strokes: LINESTYLE widths, round caps and a hairline (DefineShape3).
 SvgSample LineSample();
 // LINESTYLE2: butt and square caps, miter and bevel joins (DefineShape4).
