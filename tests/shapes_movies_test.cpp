@@ -228,6 +228,9 @@ TEST(ShapeMovies, EightJobsAndWritersGiveWhatOneGivesByteForByte) {
             std::string::npos)
       << one.errors;
   EXPECT_EQ(trees["one job, no writer"].size(), 12u * 22u - 6u);  // the JPEG2 pictures' files and the SVGs
+  // Links are relative to the SVG's folder, which is the picture's.
+  EXPECT_EQ(FileLinks(trees["one job, no writer"].at("m0100.svg").substr(5)),
+            std::vector<std::string>{"m01.jpg"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(runs[c.name].output, one.output);
