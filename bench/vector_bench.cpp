@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GridShape.hpp"
 #include "tests/support/ShapeTags.hpp"
 #include "vector/ShapeRecords.hpp"
 #include "vector/Svg.hpp"
@@ -23,42 +24,6 @@
 namespace {
 
 using swftest::Bytes;
-
-// A grid of `cells` x `cells` squares of 20 x 20 pixels, each of one of
-// four styles, every other edge curved, outlined with a line style.
-Bytes GridShape(int cells, unsigned seed) {
-  std::mt19937 random(seed);
-  std::vector<int> style(static_cast<std::size_t>(cells * cells));
-  for (int& s : style) {
-    s = static_cast<int>(random() % 4) + 1;
-  }
-  auto at = [&](int i, int j) {
-    return i < 0 || j < 0 || i >= cells || j >= cells ? 0 : style[static_cast<std::size_t>(j * cells + i)];
-  };
-  const std::vector<FillStyle> fills = {swftest::SolidFill(200, 0, 0), swftest::SolidFill(0, 200, 0),
-                                        swftest::SolidFill(0, 0, 200, 128), swftest::SolidFill(90, 90, 90)};
-  const std::int32_t size = cells * 400;
-  return swftest::ShapeTagBody(
-      kTagDefineShape3, 1, {0, size, 0, size}, fills, {swftest::PlainLine(20, 0, 0, 0)},
-      [&](swftest::ShapeRecordWriter& w) {
-        for (int j = 0; j <= cells; ++j) {
-          for (int i = 0; i < cells; ++i) {
-            w.MoveChange(i * 400, j * 400, at(i, j - 1), at(i, j), 1);
-            if ((i + j) % 2 == 0) {
-              w.CurveTo(i * 400 + 200, j * 400 + 60, i * 400 + 400, j * 400);
-            } else {
-              w.LineTo(i * 400 + 400, j * 400);
-            }
-          }
-        }
-        for (int i = 0; i <= cells; ++i) {
-          for (int j = 0; j < cells; ++j) {
-            w.MoveChange(i * 400, j * 400, at(i - 1, j), at(i, j), 1).LineTo(i * 400, j * 400 + 400);
-          }
-        }
-        w.End();
-      });
-}
 
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
@@ -91,7 +56,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> texts;
   std::size_t bytes = 0;
   for (int i = 0; i < count; ++i) {
-    tags.push_back(GridShape(1 + i % 6, static_cast<unsigned>(i)));
+    tags.push_back(bench::GridShape(1 + i % 6, static_cast<unsigned>(i)));
     VectorShape shape;
     ReadShapeTag(kTagDefineShape3, tags.back().data(), tags.back().size(), shape);
     texts.push_back(WriteShapeSvg(shape, nullptr).text);
@@ -122,7 +87,7 @@ int main(int argc, char** argv) {
               count, bytes, Median(library), Median(floor), Median(library) / Median(floor));
   double first = 0;
   for (int cells : {50, 100, 200}) {
-    const Bytes tag = GridShape(cells, 1);
+    const Bytes tag = bench::GridShape(cells, 1);
     std::vector<double> times;
     std::size_t edges = 0;
     std::size_t bytesOfOne = 0;

@@ -12,6 +12,32 @@ void Handoff::WriteLatest(TagData& tag, const Write& write) {
   }
 }
 
+void Handoff::WriteTextLatest(std::string text) {
+  const std::size_t item = record_.items.size() - 1;
+  const auto write = [](const std::string& bytes, const String& name, const OutputPlan& plan) {
+    Written written;
+    written.file = WriteFile(name, plan, [&](BinaryFile& output) {
+      output.WriteBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                        static_cast<std::uint32_t>(bytes.size()));
+    });
+    return written;
+  };
+  if (pool_ == nullptr || text.size() > held_.Total()) {
+    Record(write(text, record_.items[item].wanted, plan_), item);
+    return;
+  }
+  held_.Take(text.size());
+  const auto shared = std::make_shared<const std::string>(std::move(text));
+  pool_->Run(group_, [this, write, shared, item, name = record_.items[item].wanted]() {
+    Handed handed{item, write(*shared, name, plan_), 0};
+    {
+      const std::lock_guard<std::mutex> hold(handedLock_);
+      handed_.push_back(std::move(handed));
+    }
+    held_.Give(shared->size());
+  });
+}
+
 void Handoff::Record(Written written, std::size_t index) {
   Item& item = record_.items[index];
   const bool whole = written.file.outcome == FileOutcome::kWritten;

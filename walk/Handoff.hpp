@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "output/FileWrite.hpp"
@@ -45,6 +46,9 @@ class Handoff {
   // Writes the file of the record's latest item with `write`: on the pool,
   // from the rest of `tag` detached, when the pool can take it; else now.
   void WriteLatest(TagData& tag, const Write& write);
+  // Writes `text` as the file of the record's latest item: on the pool,
+  // held against the same budget as a tag's bytes, when it fits; else now.
+  void WriteTextLatest(std::string text);
   // Until every file handed so far is written: their items get their
   // outcomes (what must wait for a picture's size does so).
   void Await();

@@ -3,10 +3,8 @@
 #include <utility>
 
 #include "binfile/Coding.hpp"
-#include "output/FileWrite.hpp"
 #include "vector/ShapeRecords.hpp"
 #include "vector/Svg.hpp"
-#include "walk/Outcomes.hpp"
 #include "walk/ShapeLinks.hpp"
 
 namespace {
@@ -40,7 +38,10 @@ void NoteShapeProblem(const ShapeStatus& status, Item& item) {
 
 ShapeTags::ShapeTags(const WalkSettings& settings, MovieRecord& record, Handoff& handoff,
                      const PictureFiles& pictures)
-    : settings_(settings), record_(record), links_(std::make_unique<ShapeLinks>(pictures, record, handoff)) {}
+    : settings_(settings),
+      record_(record),
+      handoff_(handoff),
+      links_(std::make_unique<ShapeLinks>(pictures, record, handoff)) {}
 
 ShapeTags::~ShapeTags() = default;
 
@@ -63,17 +64,10 @@ void ShapeTags::Announce(Message label, std::uint32_t code, std::uint16_t id, co
   record_.Add(label, code, true, id, Format("%s%d%s.svg", settings_.baseName, id, suffix));
 }
 
-void ShapeTags::Write(const SvgDocument& svg) {
-  Item& item = Latest();
-  RecordResult(WriteFile(item.wanted, settings_.plan,
-                         [&](BinaryFile& output) {
-                           output.WriteBytes(reinterpret_cast<const std::uint8_t*>(svg.text.data()),
-                                             static_cast<std::uint32_t>(svg.text.size()));
-                         }),
-               item, record_);
-  if (item.status == ItemStatus::kWritten) {
-    item.mend = links_->Mend(svg);
-  }
+void ShapeTags::Write(SvgDocument svg) {
+  // Its file may fail yet: the commit asks the mend only of a written one.
+  Latest().mend = links_->Mend(svg);
+  handoff_.WriteTextLatest(std::move(svg.text));
 }
 
 void ShapeTags::DefineShape(TagData& tag, std::uint32_t code, Message label) {
@@ -89,12 +83,12 @@ void ShapeTags::DefineShape(TagData& tag, std::uint32_t code, Message label) {
     return;
   }
   body = std::vector<std::uint8_t>();
-  const SvgDocument svg = WriteShapeSvg(shape, links_->Lookup());
+  SvgDocument svg = WriteShapeSvg(shape, links_->Lookup());
   shape = VectorShape();
   if (links_->LostForWantOfA()) {
     ++record_.lostFills;
   }
-  Write(svg);
+  Write(std::move(svg));
 }
 
 void ShapeTags::DefineMorphShape(TagData& tag, std::uint32_t code, Message label) {
@@ -112,12 +106,12 @@ void ShapeTags::DefineMorphShape(TagData& tag, std::uint32_t code, Message label
     return;
   }
   body = std::vector<std::uint8_t>();
-  const MorphSvgs svgs = WriteMorphShapeSvgs(morph, links_->Lookup());
+  MorphSvgs svgs = WriteMorphShapeSvgs(morph, links_->Lookup());
   morph = MorphShape();
   if (links_->LostForWantOfA()) {
     ++record_.lostFills;
   }
-  Write(svgs.start);
+  Write(std::move(svgs.start));
   Announce(label, code, id, "_end");
-  Write(svgs.end);
+  Write(std::move(svgs.end));
 }

@@ -45,11 +45,12 @@ class ShapeTags {
   // Adds the line of file `<base><id><suffix>.svg`.
   void Announce(Message label, std::uint32_t code, std::uint16_t id, const char* suffix);
   // Writes `svg` as the latest item's file.
-  void Write(const SvgDocument& svg);
+  void Write(SvgDocument svg);
   Item& Latest() { return record_.items.back(); }
 
   const WalkSettings& settings_;
   MovieRecord& record_;
+  Handoff& handoff_;
   std::unique_ptr<ShapeLinks> links_;
 };
 
