@@ -82,6 +82,8 @@ void ShapeTags::DefineShape(TagData& tag, std::uint32_t code, Message label) {
     NoteShapeProblem(status, Latest());
     return;
   }
+  // Each form is let go once the next is made, so that a large shape is
+  // held about twice at most, not three times.
   body = std::vector<std::uint8_t>();
   SvgDocument svg = WriteShapeSvg(shape, links_->Lookup());
   shape = VectorShape();
