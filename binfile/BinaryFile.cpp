@@ -378,6 +378,21 @@ void BinaryFile::SetPos(std::uint32_t position) {
   counted_ = counted_ && moved;
 }
 
+void BinaryFile::Truncate() {
+  if (!Positioned() || !DropReadAhead()) {
+    status_ = FileSeekError;
+    return;
+  }
+  errno = 0;
+  const off_t position = ftello(handle_);
+  if (position < 0 || std::fflush(handle_) != 0 || ftruncate(fileno(handle_), position) != 0) {
+    NoteWriteFailure();
+    return;
+  }
+  writeEnd_ = writeAt_;
+  status_ = FileOk;
+}
+
 std::uint32_t BinaryFile::Size() {
   if (!Positioned() || !DropReadAhead()) {
     status_ = FileSeekError;
