@@ -67,6 +67,10 @@ enum class Message {
   kBinaryCutShort,
   kNoSound,
   kNoFrame,
+  kSoundCut,  // a file kept with what was whole before the cut
+  kVideoCut,
+  kBinaryCut,
+  kPartBlock,
   // Standard error: the form of every line, then the reasons.
   kDiagnostic,  // the line's text
   kNoSystemReason,

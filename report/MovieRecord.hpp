@@ -35,6 +35,9 @@ enum class ItemStatus {
   kListed,    // it would have been written, but the run writes nothing
   kReported,  // a tag that only gets its line
   kDamaged,   // its data is damaged: a line says how, and no file is written
+  // Its data is cut short (or ends within a unit): a line says so, and its
+  // file is written with every whole unit before the cut.
+  kDamagedKept,
   kTooLarge,
   kError,   // its file could not be created or written
   kTables,  // a JPEGTables tag: a line, no file
@@ -54,6 +57,12 @@ struct Item {
   String file;    // the file the commit gave it, when it differs
   // The file the line names.
   const String& Shown() const { return file.Length() > 0 ? file : wanted; }
+  // Whether a file is written for it (or, listing, would be): the commit
+  // gives it its name.
+  bool KeepsFile() const {
+    return status == ItemStatus::kWritten || status == ItemStatus::kListed ||
+           status == ItemStatus::kDamagedKept;
+  }
   // A problem of its data, told by `line` (the text of `message`) after its own.
   void DataProblem(ItemStatus kind, Message message, const String& line) {
     status = kind;

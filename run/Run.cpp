@@ -13,7 +13,7 @@
 
 void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) {
   for (Item& item : record.items) {
-    if (item.status != ItemStatus::kWritten) {
+    if (!item.KeepsFile()) {
       continue;
     }
     if (item.incomplete) {
@@ -33,7 +33,7 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) 
     if (commit.replaced) {
       ++record.replaced;
     }
-    if (plan.list) {
+    if (plan.list && item.status == ItemStatus::kWritten) {
       item.status = ItemStatus::kListed;
     }
   }
