@@ -104,6 +104,7 @@ constexpr Entry kTable[] = {
     {Message::kNeedsNumber, "option '%s' needs a number"},
     {Message::kBadJobs, "option '%s' takes a number of jobs from 0 to %d, not '%s'"},
     {Message::kBadWriters, "option '%s' takes a number of writers from 0 to %d, not '%s'"},
+    {Message::kStandardInputTwice, "'-' (standard input) may be given only once"},
     {Message::kHelp,
      "Usage: zorbx [options] <movie>...\n"
      "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"

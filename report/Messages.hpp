@@ -97,6 +97,7 @@ enum class Message {
   kNeedsNumber,
   kBadJobs,  // the option, the largest number and what was given
   kBadWriters,
+  kStandardInputTwice,
   kHelp,  // --help: the whole text, on several lines
   // The JSON report: its keys, then the names of the statuses.
   kKeyMovie,
