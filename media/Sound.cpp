@@ -306,9 +306,6 @@ class SoundFile {
       samples_ += kSpeexFrameSamples;
       at += length;
     }
-    if (ended && data.CutShort()) {
-      return {MediaProblem::kTagCut, 0};
-    }
     flv_->BeginTag(kFlvAudio, AudioTimestamp(samples_, format_.rate),
                    static_cast<std::uint32_t>(1 + size - at));
     flv_->TagData(&info_, 1);
