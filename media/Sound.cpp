@@ -155,9 +155,9 @@ class SoundFile {
   bool Finish() {
     bool good = !moveFailed_;
     if (wav_) {
-      good = wav_->Finish();
+      good = wav_->Finish() && good;
     } else if (flv_) {
-      good = !flv_->Failed();
+      good = !flv_->Failed() && good;
     }
     return good && !output_.WriteFailed();
   }
@@ -179,12 +179,12 @@ class SoundFile {
     if (got.count < headerBytes) {
       return {data.CutShort() ? MediaProblem::kTagCut : Cut(headerBytes == 4), 0};
     }
-    const std::uint32_t start = output_.Tell();
-    moveFailed_ = moveFailed_ || output_.Status() != FileOk;
     Mp3FrameScanner frames;
-    const int error = ReadThrough(data, [this, &frames](const std::uint8_t* bytes, std::size_t n) {
+    std::uint64_t written = 0;
+    const int error = ReadThrough(data, [&](const std::uint8_t* bytes, std::size_t n) {
       output_.WriteBytes(bytes, static_cast<std::uint32_t>(n));
       frames.Take(bytes, n);
+      written += n;
     });
     if (error != 0) {
       return {MediaProblem::kReadFailed, error};
@@ -192,13 +192,15 @@ class SoundFile {
     if (!data.CutShort()) {
       return {};
     }
-    if (!moveFailed_) {
-      output_.SetPos(static_cast<std::uint32_t>(start + frames.WholeEnd()));
-      if (output_.Status() == FileOk) {
-        output_.Truncate();
-      }
-      moveFailed_ = output_.Status() != FileOk;
+    // Asked only now: a stream that is whole never needs a position, past 4 GiB neither.
+    const std::uint32_t end = output_.Tell();
+    if (output_.Status() == FileOk) {
+      output_.SetPos(static_cast<std::uint32_t>(end - (written - frames.WholeEnd())));
     }
+    if (output_.Status() == FileOk) {
+      output_.Truncate();
+    }
+    moveFailed_ = moveFailed_ || output_.Status() != FileOk;
     return {MediaProblem::kTagCut, 0};
   }
 
