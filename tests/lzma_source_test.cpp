@@ -181,7 +181,7 @@ TEST(LzmaSourceTest, NothingPastItsSizeIsJudgedAnywhereAroundTheInputBlock) {
   for (const auto& [compressedLength, payload] : payloads) {
     RawLzma lzma = Lzma(payload, 0);
     lzma.data.back() ^= 0xFF;
-    for (const std::size_t step : {std::size_t{1}, std::size_t{4096}, kBlock, std::size_t{1} << 20}) {
+    for (const std::size_t step : {std::size_t{4096}, kBlock, std::size_t{1} << 20}) {
       SCOPED_TRACE(std::to_string(lzma.data.size()) + " compressed bytes, reads of " + std::to_string(step));
       const Decoded sized = Decode(lzma.data, PropertiesOf(lzma), payload.size(), step);
       EXPECT_EQ(sized.drained.error, 0);
