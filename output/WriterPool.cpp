@@ -87,6 +87,15 @@ void ByteBudget::Take(std::size_t bytes) {
   free_ -= bytes;
 }
 
+bool ByteBudget::TryTake(std::size_t bytes) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  if (bytes > free_) {
+    return false;
+  }
+  free_ -= bytes;
+  return true;
+}
+
 void ByteBudget::Give(std::size_t bytes) {
   {
     const std::lock_guard<std::mutex> hold(lock_);

@@ -60,6 +60,8 @@ class ByteBudget {
   explicit ByteBudget(std::size_t bytes) : free_(bytes), total_(bytes) {}
   // Waits until `bytes` (at most the whole budget) are free, and takes them.
   void Take(std::size_t bytes);
+  // Takes `bytes` if they are free now, without waiting; false otherwise.
+  bool TryTake(std::size_t bytes);
   void Give(std::size_t bytes);
   std::size_t Total() const { return total_; }
 

@@ -5,6 +5,7 @@
 #ifndef ZORBX_REPORT_MOVIERECORD_HPP
 #define ZORBX_REPORT_MOVIERECORD_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -121,6 +122,16 @@ struct MovieRecord {
     return items.back();
   }
 
+  // The memory the record holds, about: itself, its texts and its items.
+  // MovieRecord().HeldBytes() == sizeof(MovieRecord)
+  std::size_t HeldBytes() const {
+    std::size_t bytes = sizeof(MovieRecord) + Bytes(name) + Bytes(reason);
+    for (const Item& item : items) {
+      bytes += sizeof(Item) + Bytes(item.wanted) + Bytes(item.file) + Bytes(item.problemLine);
+    }
+    return bytes;
+  }
+
   // How the movie ended early: cut short (kCut, "Unexpected end of file.")
   // or unreadable (kReadError, "Error reading file.", a failure of the run).
   void EndEarly(MovieStatus early, const String& why) {
@@ -130,6 +141,9 @@ struct MovieRecord {
     reason = why;
     failed = failed || early != MovieStatus::kCut;
   }
+
+ private:
+  static std::size_t Bytes(const String& text) { return static_cast<std::size_t>(text.Length()); }
 };
 
 #endif  // ZORBX_REPORT_MOVIERECORD_HPP
