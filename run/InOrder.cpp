@@ -77,7 +77,7 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
     std::unique_ptr<MovieRecord> record;
     {
       std::unique_lock<std::mutex> hold(lock);
-      changed.wait(hold, [&]() { return slots.front() != nullptr; });
+      changed.wait(hold, [&]() { return !slots.empty() && slots.front() != nullptr; });
       record = std::move(slots.front());
       slots.pop_front();
       held -= record->HeldBytes();
