@@ -64,6 +64,9 @@ class BinaryFile {
   void OpenNew(const String& name);
   // A file of no name, read and write, gone once closed.
   void OpenAnonymous();
+  // A new, empty file already open as `fd` for reading and writing, which
+  // the object now owns; a descriptor below 0 is the failure errno tells.
+  void OpenNewDescriptor(int fd);
   // Standard input, through a descriptor of the object's own, so that
   // closing the object leaves standard input open.
   void OpenStandardInput();
@@ -228,7 +231,7 @@ class BinaryFile {
   unsigned bitsTaken_ = 8;
   bool readFailed_ = false;
   bool writeFailed_ = false;
-  bool wrote_ = false;  // whether anything was written since the open
+  bool wrote_ = false;      // whether anything was written since the open
   bool afterSkip_ = false;  // the next refill comes after a skip
   // Where the next write goes and the furthest one went, while counted.
   bool counted_ = false;

@@ -65,6 +65,9 @@ int RunMovies(const Options& options, Output& output) {
       JobsWithinFileLimit(std::min(options.jobs == 0 ? cores : options.jobs, std::max(threads, 1)));
   const int writers = std::min(options.writers >= 0 ? options.writers : DefaultWriters(cores, jobs),
                                std::max(threads - jobs, 0));
+  // Files wait for their commit with no name, which nothing that ends the
+  // process can leave behind, as far as open descriptors allow.
+  SetMostUnnamedFiles(options.list ? 0 : UnnamedWithinFileLimit(jobs, writers));
   std::unique_ptr<WriterPool> pool;
   if (writers > 0) {
     pool = std::make_unique<WriterPool>(writers);
