@@ -107,6 +107,8 @@ struct MovieRecord {
   bool reasonIsNote = false;
   bool failed = false;  // whether the run has not done its job (the exit status)
   int replaced = 0;     // pictures that replaced a file written earlier in the run
+  // How many of the first items the commit has been through already.
+  std::size_t committed = 0;
 
   // A new line of the walk, for a tag that only gets its line until its
   // file is written.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "output/WriterPool.hpp"
@@ -11,8 +12,10 @@
 #include "run/Limits.hpp"
 #include "walk/Movie.hpp"
 
-void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) {
-  for (Item& item : record.items) {
+void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names, std::size_t upTo) {
+  const std::size_t end = std::min(upTo, record.items.size());
+  for (; record.committed < end; ++record.committed) {
+    Item& item = record.items[record.committed];
     if (item.status != ItemStatus::kWritten) {
       continue;
     }
@@ -75,10 +78,37 @@ int RunMovies(const Options& options, Output& output) {
   settings.walk.pool = pool.get();
   RunNames names;
   int status = kExitOk;
+  // The files of the movie to be reported next are committed as they are
+  // final, by its walk, so that only files that wait for an earlier movie's
+  // stay open; the others' when they are reported. A stream's file is
+  // final only at its timeline's end, so runs that write streams commit
+  // each movie at its end.
+  const bool early = !options.sounds && !options.video && !options.binary;
+  std::mutex commitLock;
+  std::size_t moviesCommitted = 0;
   ForEachInOrder(
-      options.movies.size(), jobs, [&](std::size_t i) { return ExtractMovie(options.movies[i], settings); },
+      options.movies.size(), jobs,
+      [&](std::size_t i) {
+        MovieSettings movie = settings;
+        if (early) {
+          movie.walk.settled = [&, i](MovieRecord& record, std::size_t finalItems) {
+            if (finalItems <= record.committed) {
+              return;
+            }
+            const std::lock_guard<std::mutex> hold(commitLock);
+            if (moviesCommitted == i) {
+              CommitRecord(record, plan, names, finalItems);
+            }
+          };
+        }
+        return ExtractMovie(options.movies[i], movie);
+      },
       [&](std::size_t i, MovieRecord& record) {
-        CommitRecord(record, plan, names);
+        {
+          const std::lock_guard<std::mutex> hold(commitLock);
+          CommitRecord(record, plan, names);
+          moviesCommitted = i + 1;
+        }
         const std::string report = options.json ? JsonReport(record) : TextReport(record);
         output.Report(i > 0 && !options.json ? "\n" + report : report);
         output.Diagnostics(DiagnosticLines(record));

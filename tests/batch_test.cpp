@@ -1,12 +1,15 @@
 // Many movies at once: records are handed over in the order of the command
 // line however they finish, so that a run with -j prints and leaves exactly
 // what -j 1 does.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -133,6 +136,53 @@ TEST(ForEachInOrderTest, ASlowItemHoldsUpNoItemWithinTheLookAhead) {
         kCount, kJobs, make, [&](std::size_t i, MovieRecord&) { order.push_back(i); }, c.lookAhead);
     ASSERT_EQ(order.size(), kCount);
     EXPECT_EQ(order.back(), kCount - 1);
+  }
+}
+
+// The files of the movie being reported are committed as they are final,
+// not at its end: with the movie's rest still unwritten in a FIFO, its
+// first pictures are in place already.
+TEST(EarlyCommitTest, TheFilesOfTheMovieBeingReportedAreInPlaceBeforeItsEnd) {
+  constexpr int kPictures = 400;
+  constexpr std::size_t kSize = 1000;
+  SwfBuilder whole;
+  SwfBuilder firstHalf;
+  for (int id = 1; id <= kPictures; ++id) {
+    const Bytes body =
+        ImageBody(static_cast<std::uint16_t>(id), StoredPicture(5, static_cast<std::size_t>(id), kSize));
+    whole.Tag(kDefineBitsJpeg2, body);
+    if (id <= kPictures / 2) {
+      firstHalf.Tag(kDefineBitsJpeg2, body);
+    }
+  }
+  const Bytes movie = whole.End().Build();
+  // Up to the end of the first half's last tag: less its own End tag.
+  const std::size_t cut = firstHalf.End().Build().size() - 2;
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const char* writers : {"--writers=0", "--writers=2"}) {
+    SCOPED_TRACE(writers);
+    TempDir dir;
+    MakeFifo(dir / "m.swf");
+    RunOptions options;
+    options.report = ReportTarget::kFile;
+    options.reportPath = dir / "report.txt";
+    options.timeoutSeconds = 60;
+    ZorbxProcess run(dir.Path(), {writers, "-o", "out", "m"}, options);
+    const int fifo = open((dir / "m.swf").c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    ASSERT_EQ(write(fifo, movie.data(), cut), static_cast<ssize_t>(cut));
+    bool inPlace = false;
+    for (int wait = 0; wait < 20000 && !inPlace; ++wait) {
+      inPlace = !NamesHolding(dir / "out", ".jpg").empty();
+      usleep(1000);
+    }
+    EXPECT_TRUE(inPlace) << "no picture in place while the movie is read";
+    EXPECT_TRUE(NamesHolding(dir / "out", "zorbx-").empty());
+    ASSERT_EQ(write(fifo, movie.data() + cut, movie.size() - cut), static_cast<ssize_t>(movie.size() - cut));
+    close(fifo);
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(NamesHolding(dir / "out", ".jpg").size(), static_cast<std::size_t>(kPictures));
   }
 }
 

@@ -37,7 +37,9 @@ std::size_t PictureSize(char movie, unsigned id) {
 }
 
 // So few open files that a run names the files that wait past the first few
-// hundred: the temporary names that a signal's cleanup removes.
+// hundred: the temporary names that a signal's cleanup removes. With -s
+// (which these movies give nothing to) every file of a movie waits for its
+// end, so that the files pile up.
 constexpr unsigned long kFewOpenFiles = 544;
 
 Bytes MoviePictures(char movie, std::uint32_t seed, int pictures = kPictures) {
@@ -138,7 +140,7 @@ void StopAtEveryMoment(int stop) {
     options.reportPath = dir / "report.txt";
     options.timeoutSeconds = 600;
     options.openFiles = kFewOpenFiles;
-    ZorbxProcess run(dir.Path(), {"-o", "out", "a", "b"}, options);
+    ZorbxProcess run(dir.Path(), {"-s", "-o", "out", "a", "b"}, options);
     bool reached = false;
     while (!reached) {
       reached = c.moment(NamesHolding(dir / "out", ""));
@@ -186,14 +188,33 @@ TEST(SignalCleanupTest, SigkillLeavesWholeFilesAlone) {
   const std::string out = dir / "out";
   struct Case {
     const char* label;
+    std::vector<std::string> arguments;  // before the output folder and the movies
     std::function<bool(pid_t)> moment;
     std::size_t allOfA;  // the pictures of a.swf in place by then, when known
   } moments[] = {
-      {"with 1000 files of no name open", [&](pid_t pid) { return UnnamedOpen(pid, out) >= 1000; }, 0},
-      {"once the first picture of a.swf is in place",
-       [&](pid_t) { return CountHolding(NamesHolding(out, ""), "a", true) > 0; }, 0},
+      // -s keeps every file of a movie for its end.
+      {"-s, with 1000 files of no name open",
+       {"-s"},
+       [&](pid_t pid) { return UnnamedOpen(pid, out) >= 1000; },
+       0},
+      {"-s, once the first picture of a.swf is in place",
+       {"-s"},
+       [&](pid_t) { return CountHolding(NamesHolding(out, ""), "a", true) > 0; },
+       0},
+      {"once 1000 pictures of a.swf are in place",
+       {},
+       [&](pid_t) { return CountHolding(NamesHolding(out, ""), "a", true) >= 1000; },
+       0},
+      {"-j 2, with files of b.swf open and none in place",
+       {"-j", "2"},
+       [&](pid_t pid) {
+         return UnnamedOpen(pid, out) >= 500 && CountHolding(NamesHolding(out, ""), "a", true) > 0;
+       },
+       0},
       {"once the first picture of b.swf is in place",
-       [&](pid_t) { return CountHolding(NamesHolding(out, ""), "b", true) > 0; }, kFewerPictures},
+       {},
+       [&](pid_t) { return CountHolding(NamesHolding(out, ""), "b", true) > 0; },
+       kFewerPictures},
   };
   for (const Case& c : moments) {
     SCOPED_TRACE(c.label);
@@ -202,7 +223,9 @@ TEST(SignalCleanupTest, SigkillLeavesWholeFilesAlone) {
     options.report = ReportTarget::kFile;
     options.reportPath = dir / "report.txt";
     options.timeoutSeconds = 600;
-    ZorbxProcess run(dir.Path(), {"-o", "out", "a", "b"}, options);
+    std::vector<std::string> arguments = c.arguments;
+    arguments.insert(arguments.end(), {"-o", "out", "a", "b"});
+    ZorbxProcess run(dir.Path(), arguments, options);
     bool reached = false;
     while (!reached) {
       reached = c.moment(run.Pid());
@@ -250,6 +273,7 @@ TEST(SignalCleanupTest, EverySignalWhereverTheFilesGo) {
       SCOPED_TRACE(std::string(c.label) + ", signal " + std::to_string(stop));
       TempDir dir;
       std::vector<std::string> arguments = c.arguments;
+      arguments.insert(arguments.begin(), "-s");
       for (const std::string& name : c.movies) {
         const std::size_t slash = name.find('/');
         if (slash != std::string::npos) {

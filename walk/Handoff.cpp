@@ -36,6 +36,7 @@ bool Handoff::Hand(TagData& tag, const Write& write, std::size_t pixelBytes) {
   }
   const std::shared_ptr<ByteSource> shared(std::move(data));
   const std::size_t item = record_.items.size() - 1;
+  pending_.insert(item);
   pool_->Run(group_,
              [this, write, shared, length, held, pixelBytes, item, name = record_.items.back().wanted]() {
                BinaryFile input;
@@ -53,22 +54,34 @@ bool Handoff::Hand(TagData& tag, const Write& write, std::size_t pixelBytes) {
   return true;
 }
 
-void Handoff::Finish() {
-  group_.Wait();
-  std::sort(handed_.begin(), handed_.end(), [](const Handed& a, const Handed& b) { return a.item < b.item; });
+std::size_t Handoff::Settle() {
+  std::vector<Handed> done;
+  {
+    const std::lock_guard<std::mutex> hold(handedLock_);
+    done.swap(handed_);
+  }
   std::vector<Item>& items = record_.items;
-  for (Handed& handed : handed_) {
+  for (Handed& handed : done) {
     Record(std::move(handed.result), items[handed.item]);
     items[handed.item].incomplete = items[handed.item].incomplete || handed.readFailure != 0;
+    if (handed.readFailure != 0 && handed.item < firstFailure_) {
+      firstFailure_ = handed.item;
+      failure_ = handed.readFailure;
+    }
+    pending_.erase(handed.item);
   }
+  const std::size_t firstPending = pending_.empty() ? SIZE_MAX : *pending_.begin();
+  return std::min({items.size(), firstPending, firstFailure_});
+}
+
+void Handoff::Finish() {
+  group_.Wait();
+  Settle();
   // A writer that could not read the movie stands for a walk that stopped
   // there: what came after its item is given up, as the walk would not have
   // read it.
-  const auto failed = std::find_if(handed_.begin(), handed_.end(),
-                                   [](const Handed& handed) { return handed.readFailure != 0; });
-  if (failed != handed_.end()) {
-    items.resize(failed->item + 1);
-    record_.EndEarly(MovieStatus::kReadError, SystemReason(failed->readFailure));
+  if (firstFailure_ != SIZE_MAX) {
+    record_.items.resize(firstFailure_ + 1);
+    record_.EndEarly(MovieStatus::kReadError, SystemReason(failure_));
   }
-  handed_.clear();
 }

@@ -5,8 +5,10 @@
 #define ZORBX_WALK_HANDOFF_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "output/FileWrite.hpp"
@@ -41,6 +43,10 @@ class Handoff {
   // A picture decoded on the way names the bytes of its pixels, which must
   // fit the room left for pictures in flight at once, or it is written now.
   void WriteLatest(TagData& tag, const Write& write, std::size_t pixelBytes = 0);
+  // The items whose files the pool has written so far get their outcomes;
+  // gives how many of the record's first items hold no handed file still
+  // to come, nor one whose writer could not read the movie.
+  std::size_t Settle();
   // Once the walk is done: each handed item gets its outcome; a writer that
   // could not read the movie ends the record at its item, with the read error.
   void Finish();
@@ -71,7 +77,12 @@ class Handoff {
   // no room is decoded by the walk, which never waits for it.
   ByteBudget pixels_{kMostPixels};
   std::mutex handedLock_;
-  std::vector<Handed> handed_;
+  std::vector<Handed> handed_;  // done, not yet settled
+  // Handed items not yet settled, in item order (the walk's alone).
+  std::set<std::size_t> pending_;
+  // The first item whose writer could not read the movie, and why.
+  std::size_t firstFailure_ = SIZE_MAX;
+  int failure_ = 0;
 
   // The most bytes of a movie that cannot be read by position that the walk
   // holds for the pool.
