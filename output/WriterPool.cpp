@@ -53,6 +53,32 @@ void WriterPool::Run(Group& group, std::function<void()> job) {
   // wait for room: the pool never makes the run slower than no pool.
   job();
   job = nullptr;
+  Done(group);
+}
+
+void WriterPool::Finish(Group& group) {
+  // With more walks than writers, the jobs of one movie may wait behind
+  // other movies' while its walk has nothing left to do but them.
+  for (;;) {
+    std::function<void()> job;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      const auto mine = std::find_if(queue_.begin(), queue_.end(),
+                                     [&](const Queued& queued) { return queued.group == &group; });
+      if (mine == queue_.end()) {
+        break;
+      }
+      job = std::move(mine->job);
+      queue_.erase(mine);
+    }
+    job();
+    job = nullptr;
+    Done(group);
+  }
+  group.Wait();
+}
+
+void WriterPool::Done(Group& group) {
   const std::lock_guard<std::mutex> hold(group.lock_);
   if (--group.pending_ == 0) {
     group.done_.notify_all();
@@ -73,10 +99,7 @@ void WriterPool::Work() {
     }
     next.job();
     next.job = nullptr;  // what it holds goes before the group hears of it
-    const std::lock_guard<std::mutex> hold(next.group->lock_);
-    if (--next.group->pending_ == 0) {
-      next.group->done_.notify_all();
-    }
+    Done(*next.group);
   }
 }
 

@@ -37,6 +37,9 @@ class WriterPool {
   // Runs `job` on one of the threads, in the order handed over; once many
   // jobs wait already, runs it at once on the calling thread.
   void Run(Group& group, std::function<void()> job);
+  // Until every job of `group` is done: the jobs of it that no thread has
+  // taken yet are done on the calling thread, which would only wait else.
+  void Finish(Group& group);
 
  private:
   struct Queued {
@@ -44,6 +47,8 @@ class WriterPool {
     std::function<void()> job;
   };
   void Work();
+  // One job of `group` is done.
+  static void Done(Group& group);
 
   std::mutex lock_;
   std::condition_variable jobWaits_;

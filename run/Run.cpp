@@ -1,6 +1,7 @@
 #include "run/Run.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -85,14 +86,15 @@ int RunMovies(const Options& options, Output& output) {
   // each movie at its end.
   const bool early = !options.sounds && !options.video && !options.binary;
   std::mutex commitLock;
-  std::size_t moviesCommitted = 0;
+  // Read without the lock by walks that may not be next, written under it.
+  std::atomic<std::size_t> moviesCommitted{0};
   ForEachInOrder(
       options.movies.size(), jobs,
       [&](std::size_t i) {
         MovieSettings movie = settings;
         if (early) {
           movie.walk.settled = [&, i](MovieRecord& record, std::size_t finalItems) {
-            if (finalItems <= record.committed) {
+            if (finalItems <= record.committed || moviesCommitted.load() != i) {
               return;
             }
             const std::lock_guard<std::mutex> hold(commitLock);

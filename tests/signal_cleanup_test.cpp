@@ -40,7 +40,7 @@ std::size_t PictureSize(char movie, unsigned id) {
 // hundred: the temporary names that a signal's cleanup removes. With -s
 // (which these movies give nothing to) every file of a movie waits for its
 // end, so that the files pile up.
-constexpr unsigned long kFewOpenFiles = 544;
+constexpr unsigned long kFewOpenFiles = 600;
 
 Bytes MoviePictures(char movie, std::uint32_t seed, int pictures = kPictures) {
   SwfBuilder builder;

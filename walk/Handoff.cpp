@@ -74,8 +74,14 @@ std::size_t Handoff::Settle() {
   return std::min({items.size(), firstPending, firstFailure_});
 }
 
+void Handoff::Wait() {
+  if (pool_ != nullptr) {
+    pool_->Finish(group_);
+  }
+}
+
 void Handoff::Finish() {
-  group_.Wait();
+  Wait();
   Settle();
   // A writer that could not read the movie stands for a walk that stopped
   // there: what came after its item is given up, as the walk would not have

@@ -34,7 +34,7 @@ class Handoff {
   // `pool` may be none: every file is then written by the walk.
   Handoff(WriterPool* pool, const OutputPlan& plan, MovieRecord& record)
       : pool_(pool), plan_(plan), record_(record) {}
-  ~Handoff() { group_.Wait(); }
+  ~Handoff() { Wait(); }
   Handoff(const Handoff&) = delete;
   Handoff& operator=(const Handoff&) = delete;
 
@@ -52,6 +52,8 @@ class Handoff {
   void Finish();
 
  private:
+  // Until every handed file is written, writing those not yet taken.
+  void Wait();
   // Hands the latest item's file to the pool; false, with nothing taken,
   // when there is no pool or the tag's data cannot be detached.
   bool Hand(TagData& tag, const Write& write, std::size_t pixelBytes);
