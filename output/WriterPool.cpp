@@ -58,14 +58,17 @@ void WriterPool::Run(Group& group, std::function<void()> job) {
 
 void WriterPool::Finish(Group& group) {
   // With more walks than writers, the jobs of one movie may wait behind
-  // other movies' while its walk has nothing left to do but them.
+  // other movies' while its walk has nothing left to do but them. Jobs that
+  // wait behind none of another movie are left to the writers, in order.
   for (;;) {
     std::function<void()> job;
     {
       const std::lock_guard<std::mutex> hold(lock_);
       const auto mine = std::find_if(queue_.begin(), queue_.end(),
                                      [&](const Queued& queued) { return queued.group == &group; });
-      if (mine == queue_.end()) {
+      const bool behindOthers =
+          std::any_of(queue_.begin(), mine, [&](const Queued& queued) { return queued.group != &group; });
+      if (mine == queue_.end() || !behindOthers) {
         break;
       }
       job = std::move(mine->job);

@@ -38,7 +38,8 @@ class WriterPool {
   // jobs wait already, runs it at once on the calling thread.
   void Run(Group& group, std::function<void()> job);
   // Until every job of `group` is done: the jobs of it that no thread has
-  // taken yet are done on the calling thread, which would only wait else.
+  // taken yet and that wait behind another group's are done on the calling
+  // thread, which would only wait else.
   void Finish(Group& group);
 
  private:
