@@ -30,10 +30,11 @@ is faster to fill again, and no program may gain from that.
               zorbx -a --writers=0; the files must be the same, byte for
               byte, with 0, 1, 2 and 8 writers.
 
-The large and small rows also time zorbx --writers=0 and the protocol's
-own floor: as many threads as zorbx has (the walk and its writers) making
-as many files of no name, writing each with one write and linking it into
-place, with no movie (link_floor).
+The large and small rows also time the protocol's own floor: as many
+threads as zorbx has (the walk and its writers) making as many files of no
+name, writing each with one write and linking it into place, with no movie
+(link_floor). Those rows, compressed and 1080p also time zorbx
+--writers=0, which on two cores zorbx must not be slower than.
 
 The archive row reads the corpus folder at run time and copies its movies
 into the temporary folder only; without it, or without ffmpeg, a row is
@@ -174,7 +175,9 @@ def generated_row(work, folders, kind, amount):
     images = len(os.listdir(expected))
     if kind == "compressed":
         commands = [Command("zorbx -z", lambda out: [TOOLS["zorbx"], "-z", "-o", out, path], zorbx=True),
-                    Command("zlib inflate (floor)", lambda out: [TOOLS["inflate_only"], path])]
+                    Command("zlib inflate (floor)", lambda out: [TOOLS["inflate_only"], path]),
+                    Command("zorbx --writers=0", lambda out: [TOOLS["zorbx"], "-z", "--writers=0", "-o", out, path],
+                            zorbx=True)]
     else:
         commands = [Command("zorbx", lambda out: [TOOLS["zorbx"], "-o", out, path], zorbx=True)]
     each = os.path.getsize(path) // images
@@ -237,7 +240,9 @@ def frames_row(work, folders, frames):
     copy = Command("ffmpeg -c:v copy image2", lambda out: [
         ffmpeg, "-nostdin", "-v", "error", "-i", path, "-c:v", "copy", "-f", "image2",
         os.path.join(out, "%d.jpg")])
-    row = Row("1080p", os.path.getsize(path), [zorbx, copy])
+    no_writers = Command("zorbx --writers=0", lambda out: [TOOLS["zorbx"], "-n", "--writers=0", "-o", out, path],
+                         zorbx=True)
+    row = Row("1080p", os.path.getsize(path), [zorbx, copy, no_writers])
 
     # Every frame is picture 0: m0.jpg, then m0_2.jpg, m0_3.jpg, ... in the
     # order of the tags, which is the frames' order.
