@@ -110,49 +110,73 @@ TEST(WriterPoolTest, EveryFileAndLineAsWithoutWriters) {
   }
 }
 
-// The PNGs of lossless pictures are made on the writers, not only by the
-// walk: strace tells the thread of each write, and the walk's thread is the
-// one that reads the movie.
-TEST(WriterPoolTest, LosslessPicturesAreMadeOnTheWriters) {
+// The PNGs of lossless pictures and of JPEG pictures' alpha are made on the
+// writers, not only by the walk, as long as their pixels fit the room for
+// pictures in flight (16 MiB of RGBA); a larger one is made by the walk.
+// strace tells the thread of each write; the walk's is the one that reads
+// the movie.
+TEST(WriterPoolTest, PicturesAreMadeOnTheWritersWithinTheirRoom) {
   const std::string strace = RequiredTool("strace");
-  SwfBuilder builder;
+  const JpegStreams jpeg = EncodeJpeg(TestPicture(64, 48, 3), 80);
+  SwfBuilder lossless;
+  SwfBuilder alpha;
   for (std::uint16_t id = 1; id <= 24; ++id) {
-    builder.Tag(kDefineBitsLossless2,
-                ImageBody(id, LosslessData(5, 64, 48, Zlib(Pattern(64 * 48 * 4 + id)))));
+    lossless.Tag(kDefineBitsLossless2,
+                 ImageBody(id, LosslessData(5, 64, 48, Zlib(Pattern(64 * 48 * 4 + id)))));
+    alpha.Tag(kDefineBitsJpeg3, ImageBody(id, Jpeg3Data(jpeg.complete, Zlib(Pattern(64 * 48 + id)))));
   }
-  TempDir dir;
-  WriteFile(dir / "movie.swf", builder.End().Build());
-  RunOptions options;
-  const std::string trace = dir / "trace";
-  options.wrapper = {strace, "-f", "-y", "-o", trace, "-e", "trace=read,write"};
-  const RunResult run = RunZorbxProgram(dir.Path(), {"-a", "--writers=2", dir / "movie"}, options);
-  ASSERT_EQ(run.exitStatus, 0) << run.errors;
-  const Bytes traced = ReadFile(trace);
-  std::set<std::string> readers;
-  std::set<std::string> writers;
-  const std::string folder = dir.Path() + "/";
-  std::istringstream lines(std::string(traced.begin(), traced.end()));
-  for (std::string line; std::getline(lines, line);) {
-    // "<thread> read(3</folder/movie.swf>, ..." or "<thread> write(4</folder/...>, ..."
-    const std::size_t space = line.find(' ');
-    const std::size_t open = line.find('<');
-    if (space == std::string::npos || open == std::string::npos ||
-        line.compare(open + 1, folder.size(), folder) != 0) {
-      continue;
+  // 2049 x 2048 pixels of RGBA: just past 16 MiB.
+  const Bytes past = SwfBuilder()
+                         .Tag(kDefineBitsLossless2,
+                              ImageBody(1, LosslessData(5, 2049, 2048, Zlib(Bytes(2049 * 2048 * 4, 0)))))
+                         .End()
+                         .Build();
+  struct Case {
+    const char* label;
+    Bytes movie;
+    bool onWriters;  // whether some file is written by a thread other than the walk's
+  } const cases[] = {
+      {"lossless pictures", lossless.End().Build(), true},
+      {"JPEG pictures with alpha", alpha.End().Build(), true},
+      {"a lossless picture past the room", past, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    WriteFile(dir / "movie.swf", c.movie);
+    RunOptions options;
+    const std::string trace = dir / "trace";
+    options.wrapper = {strace, "-f", "-y", "-o", trace, "-e", "trace=read,write"};
+    const RunResult run = RunZorbxProgram(dir.Path(), {"-a", "--writers=2", dir / "movie"}, options);
+    ASSERT_EQ(run.exitStatus, 0) << run.errors;
+    const Bytes traced = ReadFile(trace);
+    std::set<std::string> readers;
+    std::set<std::string> writers;
+    const std::string folder = dir.Path() + "/";
+    std::istringstream lines(std::string(traced.begin(), traced.end()));
+    for (std::string line; std::getline(lines, line);) {
+      // "<thread> read(3</folder/movie.swf>, ..." or "<thread> write(4</folder/...>, ..."
+      const std::size_t space = line.find(' ');
+      const std::size_t open = line.find('<');
+      if (space == std::string::npos || open == std::string::npos ||
+          line.compare(open + 1, folder.size(), folder) != 0) {
+        continue;
+      }
+      const std::string thread = line.substr(0, space);
+      const std::string file =
+          line.substr(open + 1 + folder.size(), line.find('>', open) - open - 1 - folder.size());
+      if (line.find(" read(", space) != std::string::npos && file == "movie.swf") {
+        readers.insert(thread);
+      } else if (line.find(" write(", space) != std::string::npos && file != "movie.swf") {
+        writers.insert(thread);
+      }
     }
-    const std::string thread = line.substr(0, space);
-    const std::string file =
-        line.substr(open + 1 + folder.size(), line.find('>', open) - open - 1 - folder.size());
-    if (line.find(" read(", space) != std::string::npos && file == "movie.swf") {
-      readers.insert(thread);
-    } else if (line.find(" write(", space) != std::string::npos && file != "movie.swf") {
-      writers.insert(thread);
-    }
+    ASSERT_EQ(readers.size(), 1U);
+    ASSERT_FALSE(writers.empty());
+    EXPECT_EQ(std::any_of(writers.begin(), writers.end(),
+                          [&](const std::string& thread) { return readers.count(thread) == 0; }),
+              c.onWriters);
   }
-  ASSERT_EQ(readers.size(), 1U);
-  EXPECT_TRUE(std::any_of(writers.begin(), writers.end(), [&](const std::string& thread) {
-    return readers.count(thread) == 0;
-  })) << "every PNG was written by the walk's thread";
 }
 
 }  // namespace
