@@ -153,7 +153,8 @@ void StopAtEveryMoment(int stop) {
       usleep(2000);
     }
     if (!reached) {
-      ADD_FAILURE() << "the run ended first";
+      const RunResult result = run.Wait();
+      ADD_FAILURE() << "the run ended first, with status " << result.exitStatus << "\n" << result.errors;
       continue;
     }
     ASSERT_EQ(kill(run.Pid(), stop), 0);
@@ -237,7 +238,8 @@ TEST(SignalCleanupTest, SigkillLeavesWholeFilesAlone) {
       usleep(1000);
     }
     if (!reached) {
-      ADD_FAILURE() << "the run ended first";
+      const RunResult result = run.Wait();
+      ADD_FAILURE() << "the run ended first, with status " << result.exitStatus << "\n" << result.errors;
       continue;
     }
     ASSERT_EQ(kill(run.Pid(), SIGKILL), 0);
@@ -252,7 +254,10 @@ TEST(SignalCleanupTest, SigkillLeavesWholeFilesAlone) {
 TEST(SignalCleanupTest, EverySignalWhereverTheFilesGo) {
   const Bytes movie = [] {
     SwfBuilder builder;
-    for (unsigned id = 1; id <= 4000; ++id) {
+    // More than the files of no name that may wait at once, so that
+    // temporary names show even where the limit on open files is not the
+    // program's (valgrind keeps it to itself).
+    for (unsigned id = 1; id <= 9000; ++id) {
       builder.Tag(kDefineBitsJpeg2, ImageBody(static_cast<std::uint16_t>(id), StoredPicture(3, id, 1000)));
     }
     return builder.End().Build();
@@ -303,7 +308,8 @@ TEST(SignalCleanupTest, EverySignalWhereverTheFilesGo) {
         usleep(1000);
       }
       if (!reached) {
-        ADD_FAILURE() << "the run ended first";
+        const RunResult result = run.Wait();
+        ADD_FAILURE() << "the run ended first, with status " << result.exitStatus << "\n" << result.errors;
         continue;
       }
       ASSERT_EQ(kill(run.Pid(), stop), 0);
