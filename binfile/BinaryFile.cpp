@@ -149,6 +149,17 @@ void BinaryFile::OpenAnonymous() {
   counted_ = status_ == FileOk;
 }
 
+void BinaryFile::OpenNewDescriptor(int fd) {
+  if (AlreadyOpen()) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    return;
+  }
+  AdoptDescriptor(fd, "wb+");
+  counted_ = status_ == FileOk;
+}
+
 void BinaryFile::OpenStandardInput() {
   if (AlreadyOpen()) {
     return;

@@ -64,6 +64,9 @@ class BinaryFile {
   void OpenNew(const String& name);
   // A file of no name, read and write, gone once closed.
   void OpenAnonymous();
+  // A new, empty file already open as `fd` for reading and writing, which
+  // the object now owns; a descriptor below 0 is the failure errno tells.
+  void OpenNewDescriptor(int fd);
   // Standard input, through a descriptor of the object's own, so that
   // closing the object leaves standard input open.
   void OpenStandardInput();
