@@ -1,6 +1,8 @@
 #include "output/OutputFile.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -11,6 +13,11 @@
 namespace {
 
 std::atomic<unsigned long> gTemporaryCount{0};
+
+bool NothingAt(const String& name) {
+  struct stat info {};
+  return lstat(name.CStr(), &info) != 0 && errno == ENOENT;
+}
 
 }  // namespace
 
@@ -34,40 +41,65 @@ FileError NameRefused(const String& name) {
   return S_ISDIR(info.st_mode) ? FileError{EISDIR} : FileError{0, Refusal::kNotRegularFile};
 }
 
+void SetMostUnnamedFiles(std::size_t most) { TheTemporaries().SetMostUnnamed(most); }
+
+TemporaryFile TemporaryFile::Unnamed(int descriptor) {
+  TemporaryFile file;
+  file.descriptor_ = descriptor;
+  return file;
+}
+
 TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   if (this != &other) {
     Discard();
+    descriptor_ = std::exchange(other.descriptor_, -1);
     name_ = other.Release();
   }
   return *this;
 }
 
 bool ReadWaitingFile(const TemporaryFile& file, std::string& bytes, FileError& error) {
-  BinaryFile waiting;
-  waiting.OpenRead(file.Name());
-  bool whole = false;
-  if (waiting.Status() == FileOk) {
-    const std::uint32_t size = waiting.Size();
-    if (waiting.Status() == FileOk) {
-      bytes.resize(size);
-      const ReadResult got = waiting.Read(reinterpret_cast<std::uint8_t*>(&bytes[0]), size);
-      whole = got.count == size && !got.Failed();
+  // A file of no name is read through its own descriptor, by position, so
+  // that whatever else holds the descriptor keeps its place.
+  const int descriptor =
+      file.Descriptor() >= 0 ? file.Descriptor() : open(file.Name().CStr(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  int reason = descriptor < 0 || fstat(descriptor, &info) != 0 ? errno : 0;
+  if (reason == 0) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got = pread(descriptor, &bytes[done], bytes.size() - done, static_cast<off_t>(done));
+      if (got <= 0) {
+        reason = got < 0 ? errno : EIO;
+        break;
+      }
+      done += static_cast<std::size_t>(got);
     }
   }
-  if (!whole) {
-    error = FileError{waiting.SystemError() != 0 ? waiting.SystemError() : EIO};
+  if (descriptor >= 0 && descriptor != file.Descriptor()) {
+    close(descriptor);
   }
-  return whole;
+  error = FileError{reason};
+  return reason == 0;
 }
 
 void TemporaryFile::Discard() {
-  if (Held()) {
+  if (descriptor_ >= 0) {
+    TheTemporaries().CloseUnnamed(descriptor_);
+    descriptor_ = -1;
+  }
+  if (name_.Length() > 0) {
     TheTemporaries().Remove(name_);
     name_ = String();
   }
 }
 
 String TemporaryFile::Release() {
+  if (descriptor_ >= 0) {
+    TheTemporaries().CloseUnnamed(descriptor_);
+    descriptor_ = -1;
+  }
   const String name = name_;
   name_ = String();
   return name;
@@ -83,8 +115,19 @@ bool OutputFile::Open(const String& finalName, const OutputPlan& plan, FileError
     error = FileError{file_.Status() == FileOk ? 0 : file_.SystemError()};
     return !error.Failed();
   }
+  Temporaries& files = TheTemporaries();
+  const String folder = Left(finalName, FolderLength(finalName));
+  // A file that is to replace another needs a name of its own to be
+  // renamed over it; with -n none is replaced.
+  if (files.MostUnnamed() > 0 && (plan.noClobber || NothingAt(finalName))) {
+    const int unnamed = files.CreateUnnamed(folder, file_);
+    if (unnamed >= 0) {
+      temporary_ = TemporaryFile::Unnamed(unnamed);
+      return true;
+    }
+  }
   const String temporary = TemporaryName(finalName);
-  if (!TheTemporaries().Create(temporary, Left(finalName, FolderLength(finalName)), file_)) {
+  if (!files.Create(temporary, folder, file_)) {
     error = FileError{file_.SystemError() != 0 ? file_.SystemError() : EINTR};
     return false;
   }

@@ -84,6 +84,10 @@ constexpr Entry kTable[] = {
     {Message::kShapeFillTypeUnknown, "Damaged shape: fill type 0x%02X is not known."},
     {Message::kShapeEndEdgesMismatch, "Damaged shape: its end edges do not match its start edges."},
     {Message::kShapeTooLarge, "Shape too large: %u bytes."},
+    {Message::kSoundCut, "Damaged sound: it is cut short; the rest is kept."},
+    {Message::kVideoCut, "Damaged video: it is cut short; the rest is kept."},
+    {Message::kBinaryCut, "Damaged data: it is cut short; the rest is kept."},
+    {Message::kPartBlock, "Damaged sound: its data ends within a Nellymoser block; the rest is kept."},
     {Message::kDiagnostic, "zorbx: %s"},
     {Message::kNoSystemReason, "failed for a reason that the system did not give"},
     {Message::kSymbolicLink, "a symbolic link, which is not followed"},
@@ -113,6 +117,7 @@ constexpr Entry kTable[] = {
     {Message::kNeedsNumber, "option '%s' needs a number"},
     {Message::kBadJobs, "option '%s' takes a number of jobs from 0 to %d, not '%s'"},
     {Message::kBadWriters, "option '%s' takes a number of writers from 0 to %d, not '%s'"},
+    {Message::kStandardInputTwice, "'-' (standard input) may be given only once"},
     {Message::kHelp,
      "Usage: zorbx [options] <movie>...\n"
      "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"

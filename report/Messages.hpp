@@ -78,6 +78,10 @@ enum class Message {
   kShapeFillTypeUnknown,  // the fill type
   kShapeEndEdgesMismatch,
   kShapeTooLarge,  // the tag's length in bytes
+  kSoundCut,  // a file kept with what was whole before the cut
+  kVideoCut,
+  kBinaryCut,
+  kPartBlock,
   // Standard error: the form of every line, then the reasons.
   kDiagnostic,  // the line's text
   kNoSystemReason,
@@ -106,6 +110,7 @@ enum class Message {
   kNeedsNumber,
   kBadJobs,  // the option, the largest number and what was given
   kBadWriters,
+  kStandardInputTwice,
   kHelp,  // --help: the whole text, on several lines
   // The JSON report: its keys, then the names of the statuses.
   kKeyMovie,

@@ -234,10 +234,14 @@ TEST(ShapePictures, UnderNoClobberTheFillLinksThePicturesNumberedName) {
   EXPECT_EQ(judged.wrong, 0) << judged.first;
 }
 
-// What stands at a picture's name decides its fate at the commit (a PNG
-// decoded) or at once (a JPEG that is read back for its size): either way
-// the SVG, as committed, has no fill of it, and its size is what the report
-// says, -l's as a real run's.
+// What stands at a picture's name decides its fate at its commit (a PNG
+// decoded), or at once (a JPEG that is read back for its size): either
+// way the SVG, as committed, has no fill of it, and its size is what the
+// report says, -l's as a real run's. A movie whose files are committed at
+// its end (-s) has its SVGs mended then, read back from a file of no name
+// (movie1.svg) or under a temporary name (movie2.svg, which replaces a
+// file); the movie being reported commits its pictures before the shapes
+// that show them are walked.
 TEST(ShapePictures, APictureThatFailsAtItsCommitTakesItsFillWithIt) {
   const Pictures p;
   struct Case {
@@ -248,14 +252,26 @@ TEST(ShapePictures, APictureThatFailsAtItsCommitTakesItsFillWithIt) {
     std::vector<std::string> options;
     int exitStatus;
   } cases[] = {
-      {"a lossless picture, at its commit",
+      {"a lossless picture, at the movie's end",
+       kDefineBitsLossless,
+       LosslessBody(p.sample),
+       "movie7.png",
+       {"-a", "-s"},
+       1},
+      {"a lossless picture, as it is final",
        kDefineBitsLossless,
        LosslessBody(p.sample),
        "movie7.png",
        {"-a"},
        1},
-      {"a JPEG picture, at once", kDefineBitsJpeg2, ImageBody(7, p.jpeg.complete), "movie7.jpg", {}, 1},
-      {"a lossless picture renamed",
+      {"a JPEG picture, at once", kDefineBitsJpeg2, ImageBody(7, p.jpeg.complete), "movie7.jpg", {"-s"}, 1},
+      {"a lossless picture renamed, at the movie's end",
+       kDefineBitsLossless,
+       LosslessBody(p.sample),
+       "movie7.png",
+       {"-a", "-n", "-s"},
+       0},
+      {"a lossless picture renamed, as it is final",
        kDefineBitsLossless,
        LosslessBody(p.sample),
        "movie7.png",
@@ -275,6 +291,10 @@ TEST(ShapePictures, APictureThatFailsAtItsCommitTakesItsFillWithIt) {
       TempDir dir;
       WriteFile(dir / "movie.swf", movie);
       ASSERT_EQ(mkdir((dir / c.picture).c_str(), 0755), 0);
+      const bool renamed = c.exitStatus == 0;
+      if (!renamed) {
+        WriteFile(dir / "movie2.svg", Text("an earlier file"));
+      }
       std::vector<std::string> arguments = c.options;
       arguments.insert(arguments.end(), {"--shapes", "--json", "movie"});
       if (list) {

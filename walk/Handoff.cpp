@@ -1,12 +1,13 @@
 #include "walk/Handoff.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
 #include "report/Report.hpp"
 
-void Handoff::WriteLatest(TagData& tag, const Write& write) {
-  if (!Hand(tag, write)) {
+void Handoff::WriteLatest(TagData& tag, const Write& write, std::size_t pixelBytes) {
+  if (!Hand(tag, write, pixelBytes)) {
     const std::size_t item = record_.items.size() - 1;
     Record(write(tag, record_.items[item].wanted, plan_), item);
   }
@@ -28,6 +29,7 @@ void Handoff::WriteTextLatest(std::string text) {
   }
   held_.Take(text.size());
   const auto shared = std::make_shared<const std::string>(std::move(text));
+  pending_.insert(item);
   pool_->Run(group_, [this, write, shared, item, name = record_.items[item].wanted]() {
     Handed handed{item, write(*shared, name, plan_), 0};
     {
@@ -48,15 +50,16 @@ void Handoff::Record(Written written, std::size_t index) {
   }
 }
 
-bool Handoff::Hand(TagData& tag, const Write& write) {
+bool Handoff::Hand(TagData& tag, const Write& write, std::size_t pixelBytes) {
   const std::uint32_t length = tag.Remaining();
-  if (pool_ == nullptr) {
+  if (pool_ == nullptr || !pixels_.TryTake(pixelBytes)) {
     return false;
   }
   std::size_t held = 0;
   std::unique_ptr<ByteSource> data = tag.InHand() ? nullptr : tag.DetachByPosition();
   if (!data) {
     if (length > held_.Total()) {
+      pixels_.Give(pixelBytes);
       return false;
     }
     held = length;
@@ -65,22 +68,25 @@ bool Handoff::Hand(TagData& tag, const Write& write) {
   }
   const std::shared_ptr<ByteSource> shared(std::move(data));
   const std::size_t item = record_.items.size() - 1;
-  pool_->Run(group_, [this, write, shared, length, held, item, name = record_.items.back().wanted]() {
-    BinaryFile input;
-    input.OpenSource(*shared);
-    TagData detached(input, length);
-    Written result = write(detached, name, plan_);
-    Handed handed{item, std::move(result), input.ReadFailed() ? input.SystemError() : 0};
-    {
-      const std::lock_guard<std::mutex> hold(handedLock_);
-      handed_.push_back(std::move(handed));
-    }
-    held_.Give(held);
-  });
+  pending_.insert(item);
+  pool_->Run(group_,
+             [this, write, shared, length, held, pixelBytes, item, name = record_.items.back().wanted]() {
+               BinaryFile input;
+               input.OpenSource(*shared);
+               TagData detached(input, length);
+               Written result = write(detached, name, plan_);
+               Handed handed{item, std::move(result), input.ReadFailed() ? input.SystemError() : 0};
+               {
+                 const std::lock_guard<std::mutex> hold(handedLock_);
+                 handed_.push_back(std::move(handed));
+               }
+               held_.Give(held);
+               pixels_.Give(pixelBytes);
+             });
   return true;
 }
 
-void Handoff::Settle() {
+std::size_t Handoff::Settle() {
   std::vector<Handed> done;
   {
     const std::lock_guard<std::mutex> hold(handedLock_);
@@ -94,16 +100,26 @@ void Handoff::Settle() {
       firstFailure_ = handed.item;
       failure_ = handed.readFailure;
     }
+    pending_.erase(handed.item);
+  }
+  const std::size_t firstPending = pending_.empty() ? SIZE_MAX : *pending_.begin();
+  return std::min({items.size(), firstPending, firstFailure_});
+}
+
+void Handoff::Wait() {
+  if (pool_ != nullptr) {
+    pool_->Finish(group_);
   }
 }
 
 void Handoff::Await() {
-  group_.Wait();
+  Wait();
   Settle();
 }
 
 void Handoff::Finish() {
-  Await();
+  Wait();
+  Settle();
   // A writer that could not read the movie stands for a walk that stopped
   // there: what came after its item is given up, as the walk would not have
   // read it.

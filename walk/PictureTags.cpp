@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "binfile/Coding.hpp"
 #include "output/FileWrite.hpp"
@@ -24,6 +25,19 @@ FileResult WritePng(const String& name, const OutputPlan& plan, PictureResult& p
     picture = encode(output);
     return picture.problem == PictureProblem::kNone;
   });
+}
+
+// The bytes of the pixels of the lossless picture whose data `tag` holds
+// after its id, as RGBA; none for a picture too damaged to tell.
+std::size_t LosslessPixelBytes(TagData& tag) {
+  // The format byte, then the width and the height.
+  std::uint8_t head[5];
+  if (tag.Peek(head, sizeof head) < sizeof head) {
+    return 0;
+  }
+  const std::size_t width = DecodeFixed16(head + 1);
+  const std::size_t height = DecodeFixed16(head + 3);
+  return width * height * 4;
 }
 
 // A picture written as stored by `write(BinaryFile* readBack)`, and with
@@ -146,14 +160,15 @@ void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message labe
     return;
   }
   const bool jpegData = std::strcmp(extension, "jpg") == 0;
-  BinaryFile jpeg;
+  // Read back for the alpha's PNG, which may be made on another thread.
+  const auto jpeg = std::make_shared<BinaryFile>();
   const bool readBack = jpegData || pictures_ != nullptr;
   FileResult written =
-      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, readBack ? &jpeg : nullptr);
+      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, readBack ? jpeg.get() : nullptr);
   const bool jpegWritten = written.outcome == FileOutcome::kWritten;
   Finished(std::move(written));
   if (jpegWritten && pictures_ != nullptr) {
-    Sized(ReadPixelSize(jpeg));
+    Sized(ReadPixelSize(*jpeg));
   }
   image.SkipRest();
   if (!jpegWritten || !jpegData || (tag.Remaining() == 0 && !alphaCutOff)) {
@@ -164,11 +179,17 @@ void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message labe
     NotePictureProblem(PictureResult{PictureProblem::kAlphaCutShort}, Latest());
     return;
   }
-  PictureResult picture;
-  Finished(WritePng(Latest().wanted, settings_.plan, picture,
-                    [&](BinaryFile& output) { return EncodeJpegAlphaPng(jpeg, tag, output); }));
-  NotePictureProblem(picture, Latest());
-  Sized(SizeOf(picture));
+  const std::size_t pixelBytes = static_cast<std::size_t>(JpegPixels(*jpeg) * 4);
+  handoff_.WriteLatest(
+      tag,
+      [jpeg](TagData& alpha, const String& name, const OutputPlan& plan) {
+        Written png;
+        png.file = WritePng(name, plan, png.picture,
+                            [&](BinaryFile& output) { return EncodeJpegAlphaPng(*jpeg, alpha, output); });
+        png.size = SizeOf(png.picture);
+        return png;
+      },
+      pixelBytes);
 }
 
 void PictureTags::DefineBitsLossless(TagData& tag, std::uint32_t code, Message label, int version) {
@@ -177,9 +198,14 @@ void PictureTags::DefineBitsLossless(TagData& tag, std::uint32_t code, Message l
     return;
   }
   Announce(label, code, id, "png");
-  PictureResult picture;
-  Finished(WritePng(Latest().wanted, settings_.plan, picture,
-                    [&](BinaryFile& output) { return EncodeLosslessPng(tag, version, output); }));
-  NotePictureProblem(picture, Latest());
-  Sized(SizeOf(picture));
+  handoff_.WriteLatest(
+      tag,
+      [version](TagData& data, const String& name, const OutputPlan& plan) {
+        Written written;
+        written.file = WritePng(name, plan, written.picture,
+                                [&](BinaryFile& output) { return EncodeLosslessPng(data, version, output); });
+        written.size = SizeOf(written.picture);
+        return written;
+      },
+      LosslessPixelBytes(tag));
 }

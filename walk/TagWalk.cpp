@@ -112,6 +112,9 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
         record_.items[i].incomplete = true;
       }
     }
+    if (!timeline.sprite && settings_.settled) {
+      settings_.settled(record_, handoff_.Settle());
+    }
     if (code == kTagEnd) {
       return true;
     }
