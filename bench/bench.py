@@ -293,7 +293,9 @@ def shapes_row(work, folders, count):
     subprocess.run([TOOLS["make_shape_movie"], path, str(count), expected, pieces], check=True,
                    stdout=subprocess.DEVNULL)
     commands = [Command("zorbx --shapes", lambda out: [TOOLS["zorbx"], "--shapes", "-o", out, path], zorbx=True),
-                Command(f"{count} files, 1 write each", lambda out: [TOOLS["pieces_to_files"], pieces, out])]
+                Command(f"{count} files, 1 write each", lambda out: [TOOLS["pieces_to_files"], pieces, out]),
+                Command("zorbx --shapes --writers=0",
+                        lambda out: [TOOLS["zorbx"], "--shapes", "--writers=0", "-o", out, path], zorbx=True)]
     row = Row("shapes", os.path.getsize(path), commands)
     out = folders.fresh()
     run(commands[0].argv(out))
