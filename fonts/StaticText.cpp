@@ -1,4 +1,5 @@
 #include "binfile/BitReader.hpp"
+#include "fonts/TagFields.hpp"
 #include "fonts/Texts.hpp"
 #include "fonts/Unicode.hpp"
 #include "vector/StyleArrays.hpp"

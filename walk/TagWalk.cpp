@@ -3,11 +3,14 @@
 #include <cstdint>
 
 #include "report/Report.hpp"
+#include "walk/FontTags.hpp"
 #include "walk/Handoff.hpp"
 #include "walk/MediaTags.hpp"
+#include "walk/OpenFiles.hpp"
 #include "walk/PictureTags.hpp"
 #include "walk/TagCodes.hpp"
 #include "walk/TagData.hpp"
+#include "walk/TextTags.hpp"
 
 namespace {
 
@@ -26,7 +29,9 @@ class TagWalk {
         record_(record),
         handoff_(settings.pool, settings_.plan, record),
         pictures_(settings_, record, handoff_),
-        media_(settings_.baseName, settings_.plan, frameRate, record) {}
+        media_(settings_.baseName, settings_.plan, frameRate, record, openFiles_),
+        fonts_(settings_, record.header.version, record, openFiles_),
+        texts_(settings_, record.header.version, record, fonts_.Catalog()) {}
 
   bool Run(BinaryFile& input);
 
@@ -44,7 +49,10 @@ class TagWalk {
   MovieRecord& record_;
   Handoff handoff_;
   PictureTags pictures_;
+  OpenFiles openFiles_;
   MediaTags media_;
+  FontTags fonts_;
+  TextTags texts_;
 };
 
 bool TagWalk::Run(BinaryFile& input) {
@@ -58,6 +66,7 @@ bool TagWalk::Run(BinaryFile& input) {
   }
   media_.FinishStream(main.sound);
   media_.FinishVideos();
+  fonts_.Finish();
   handoff_.Finish();
   return ended;
 }
@@ -97,6 +106,10 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
 void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
   const bool main = !timeline.sprite;
   const bool pictures = main && settings_.allPictures;
+  // Texts need the fonts' codes, which their tags give, even when no font
+  // file is asked for.
+  const bool fonts = main && (settings_.fonts || settings_.texts);
+  const bool texts = main && settings_.texts;
   switch (code) {
     case kTagDefineBits:
       if (main) {
@@ -167,6 +180,40 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
     case kTagDefineBinaryData:
       if (main && settings_.binary) {
         media_.DefineBinaryData(tag, code);
+      }
+      break;
+    case kTagDefineFont:
+    case kTagDefineFont2:
+    case kTagDefineFont3:
+      if (fonts) {
+        fonts_.DefineFont(tag, code);
+      }
+      break;
+    case kTagDefineFontInfo:
+    case kTagDefineFontInfo2:
+      if (fonts) {
+        fonts_.FontInfo(tag, code);
+      }
+      break;
+    case kTagDefineFontName:
+      if (fonts) {
+        fonts_.FontName(tag, code);
+      }
+      break;
+    case kTagDefineFont4:
+      if (fonts) {
+        fonts_.DefineFont4(tag, code);
+      }
+      break;
+    case kTagDefineText:
+    case kTagDefineText2:
+      if (texts) {
+        texts_.DefineText(tag, code);
+      }
+      break;
+    case kTagDefineEditText:
+      if (texts) {
+        texts_.DefineEditText(tag, code);
       }
       break;
     default:
