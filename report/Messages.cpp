@@ -95,6 +95,7 @@ constexpr Entry kTable[] = {
     {Message::kFontInfoEndsEarly, "Damaged font: the name and codes of font %u end early."},
     {Message::kFontNameEndsEarly, "Damaged font: the names of font %u end early."},
     {Message::kFontTooLarge, "Font too large: %u bytes."},
+    {Message::kFontCutShort, "Damaged font: its data ends early."},
     {Message::kTextFontNotDefined, "Damaged text: font %u is not defined."},
     {Message::kTextGlyphsWithoutFont, "Damaged text: its first glyphs have no font."},
     {Message::kTextNoEndRecord, "Damaged text: it has no end-of-records byte."},

@@ -89,7 +89,8 @@ enum class Message {
   kFontInfoEndsEarly,         // the font's id
   kFontNameEndsEarly,         // the font's id
   kFontTooLarge,              // the tag's length
-  kTextFontNotDefined,        // the text problems; the font's id
+  kFontCutShort,
+  kTextFontNotDefined,  // the text problems; the font's id
   kTextGlyphsWithoutFont,
   kTextNoEndRecord,
   kTextRecordsEndEarly,

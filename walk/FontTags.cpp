@@ -82,51 +82,67 @@ void NoteFontProblem(const FontStatus& status, Item& item) {
 FontTags::FontTags(const WalkSettings& settings, int swfVersion, MovieRecord& record, OpenFiles& open)
     : settings_(settings), record_(record), open_(open), catalog_(swfVersion) {}
 
-bool FontTags::ReadTag(TagData& tag, Message label, std::uint32_t code, const char* extension, bool ownLine,
-                       std::vector<std::uint8_t>& body) {
-  std::uint8_t id[2];
-  if (tag.Peek(id, sizeof id) < sizeof id) {
-    return false;
+FontTags::TagRead FontTags::ReadBody(TagData& tag, std::vector<std::uint8_t>& body, std::uint16_t& id,
+                                     std::uint32_t& length) {
+  std::uint8_t idBytes[2];
+  if (tag.Peek(idBytes, sizeof idBytes) < sizeof idBytes) {
+    return TagRead::kNoId;
   }
-  const std::uint32_t length = tag.Remaining();
+  id = DecodeFixed16(idBytes);
+  length = tag.Remaining();
   if (!tag.ReadWhole(body, kMaxFontTag)) {
-    if (settings_.fonts) {
-      Item& item = record_.Add(
-          label, code, true, DecodeFixed16(id),
-          ownLine ? Format("%s%d.%s", settings_.baseName, DecodeFixed16(id), extension) : String());
-      item.ownLine = ownLine;
-      item.DataProblem(ItemStatus::kTooLarge, Message::kFontTooLarge,
-                       Format(MessageFormat(Message::kFontTooLarge), length));
-    }
-    return false;
+    return TagRead::kTooLarge;
   }
-  if (settings_.fonts && ownLine) {
-    record_.Add(label, code, true, DecodeFixed16(id),
-                Format("%s%d.%s", settings_.baseName, DecodeFixed16(id), extension));
+  return body.size() < length ? TagRead::kCut : TagRead::kWhole;
+}
+
+Item& FontTags::Announce(Message label, std::uint32_t code, std::uint16_t id, const char* extension) {
+  return record_.Add(label, code, true, id, Format("%s%d.%s", settings_.baseName, id, extension));
+}
+
+Item& FontTags::Problem(Message label, std::uint32_t code, std::uint16_t id) {
+  Item& item = record_.Add(label, code, true, id, String());
+  item.ownLine = false;
+  return item;
+}
+
+void FontTags::NoteUnread(TagRead read, std::uint32_t length, std::uint16_t id, Message cut, Item& item) {
+  if (read == TagRead::kTooLarge) {
+    item.DataProblem(ItemStatus::kTooLarge, Message::kFontTooLarge,
+                     Format(MessageFormat(Message::kFontTooLarge), length));
+  } else {
+    item.DataProblem(ItemStatus::kDamaged, cut, Format(MessageFormat(cut), id));
   }
-  return true;
 }
 
 void FontTags::DefineFont(TagData& tag, std::uint32_t code) {
-  const Message label = code == kTagDefineFont    ? Message::kLabelDefineFont
-                        : code == kTagDefineFont2 ? Message::kLabelDefineFont2
-                                                  : Message::kLabelDefineFont3;
   std::vector<std::uint8_t> body;
-  if (!ReadTag(tag, label, code, "ttf", true, body)) {
+  std::uint16_t id = 0;
+  std::uint32_t length = 0;
+  const TagRead read = ReadBody(tag, body, id, length);
+  if (read == TagRead::kNoId) {
     return;
   }
-  const FontFile font = catalog_.DefineFont(static_cast<std::uint16_t>(code), body.data(), body.size());
+  FontFile font;
+  if (read == TagRead::kWhole) {
+    font = catalog_.DefineFont(static_cast<std::uint16_t>(code), body.data(), body.size());
+  }
   if (!settings_.fonts) {
     return;
   }
-  const std::uint16_t id = record_.items.back().id;
-  if (!font.status.ok()) {
-    itemOfFont_.erase(id);
-    NoteFontProblem(font.status, record_.items.back());
-    return;
+  const Message label = code == kTagDefineFont    ? Message::kLabelDefineFont
+                        : code == kTagDefineFont2 ? Message::kLabelDefineFont2
+                                                  : Message::kLabelDefineFont3;
+  Item& item = Announce(label, code, id, "ttf");
+  itemOfFont_.erase(id);
+  if (read != TagRead::kWhole) {
+    NoteUnread(read, length, id, Message::kFontCutShort, item);
+  } else if (!font.status.ok()) {
+    NoteFontProblem(font.status, item);
+  } else {
+    itemOfFont_[id] = record_.items.size() - 1;
+    WriteBody(font.body, font.handle);
   }
-  itemOfFont_[id] = record_.items.size() - 1;
-  WriteBody(font.body, font.handle);
 }
 
 void FontTags::WriteBody(const std::string& body, std::size_t handle) {
@@ -146,67 +162,86 @@ void FontTags::WriteBody(const std::string& body, std::size_t handle) {
   RecordResult(FileResult{FileOutcome::kNotCreated, error, TemporaryFile(), 0}, record_.items[item], record_);
 }
 
-void FontTags::NoteTagProblem(Message label, std::uint32_t code, std::uint16_t id, const FontStatus& status) {
-  Item& item = record_.Add(label, code, true, id, String());
-  item.ownLine = false;
-  if (status.problem == FontProblem::kFieldsEndEarly) {
-    const Message message =
-        code == kTagDefineFontName ? Message::kFontNameEndsEarly : Message::kFontInfoEndsEarly;
-    item.DataProblem(ItemStatus::kDamaged, message, Format(MessageFormat(message), id));
-  } else {
-    NoteFontProblem(status, item);
-  }
-}
-
 void FontTags::FontInfo(TagData& tag, std::uint32_t code) {
+  std::vector<std::uint8_t> body;
+  std::uint16_t id = 0;
+  std::uint32_t length = 0;
+  const TagRead read = ReadBody(tag, body, id, length);
+  if (read == TagRead::kNoId) {
+    return;
+  }
+  FontStatus status;
+  if (read == TagRead::kWhole) {
+    status = catalog_.FontInfo(static_cast<std::uint16_t>(code), body.data(), body.size());
+  }
+  if (!settings_.fonts || (read == TagRead::kWhole && status.ok())) {
+    return;
+  }
   const Message label =
       code == kTagDefineFontInfo ? Message::kLabelDefineFontInfo : Message::kLabelDefineFontInfo2;
-  std::vector<std::uint8_t> body;
-  if (!ReadTag(tag, label, code, nullptr, false, body)) {
-    return;
-  }
-  const FontStatus status = catalog_.FontInfo(static_cast<std::uint16_t>(code), body.data(), body.size());
-  if (!settings_.fonts || status.ok()) {
-    return;
-  }
-  const std::uint16_t id = DecodeFixed16(body.data());
-  if (status.problem != FontProblem::kCodeTableShort) {
-    NoteTagProblem(label, code, id, status);
-    return;
-  }
-  // The font's own line tells it, since its file is not to be kept.
-  const auto font = itemOfFont_.find(id);
-  if (font != itemOfFont_.end() && !record_.items[font->second].hasProblem) {
-    NoteFontProblem(status, record_.items[font->second]);
+  if (read != TagRead::kWhole || status.problem == FontProblem::kFieldsEndEarly) {
+    NoteUnread(read == TagRead::kWhole ? TagRead::kCut : read, length, id, Message::kFontInfoEndsEarly,
+               Problem(label, code, id));
+  } else if (status.problem != FontProblem::kCodeTableShort) {
+    NoteFontProblem(status, Problem(label, code, id));
+  } else {
+    // The font's own line tells it, since its file is not to be kept.
+    const auto font = itemOfFont_.find(id);
+    if (font != itemOfFont_.end() && !record_.items[font->second].hasProblem) {
+      NoteFontProblem(status, record_.items[font->second]);
+    }
   }
 }
 
 void FontTags::FontName(TagData& tag, std::uint32_t code) {
   std::vector<std::uint8_t> body;
-  if (!ReadTag(tag, Message::kLabelDefineFontName, code, nullptr, false, body)) {
+  std::uint16_t id = 0;
+  std::uint32_t length = 0;
+  const TagRead read = ReadBody(tag, body, id, length);
+  if (read == TagRead::kNoId) {
     return;
   }
-  const FontStatus status = catalog_.FontName(body.data(), body.size());
-  if (settings_.fonts && !status.ok()) {
-    NoteTagProblem(Message::kLabelDefineFontName, code, DecodeFixed16(body.data()), status);
+  FontStatus status;
+  if (read == TagRead::kWhole) {
+    status = catalog_.FontName(body.data(), body.size());
+  }
+  if (!settings_.fonts || (read == TagRead::kWhole && status.ok())) {
+    return;
+  }
+  Item& item = Problem(Message::kLabelDefineFontName, code, id);
+  if (read != TagRead::kWhole || status.problem == FontProblem::kFieldsEndEarly) {
+    NoteUnread(read == TagRead::kWhole ? TagRead::kCut : read, length, id, Message::kFontNameEndsEarly, item);
+  } else {
+    NoteFontProblem(status, item);
   }
 }
 
 void FontTags::DefineFont4(TagData& tag, std::uint32_t code) {
   std::vector<std::uint8_t> body;
-  if (!ReadTag(tag, Message::kLabelDefineFont4, code, "otf", true, body)) {
+  std::uint16_t id = 0;
+  std::uint32_t length = 0;
+  const TagRead read = ReadBody(tag, body, id, length);
+  if (read == TagRead::kNoId) {
     return;
   }
-  const StoredFont font = catalog_.DefineFont4(body.data(), body.size());
+  StoredFont font;
+  if (read == TagRead::kWhole) {
+    font = catalog_.DefineFont4(body.data(), body.size());
+  }
   if (!settings_.fonts) {
     return;
   }
-  itemOfFont_.erase(record_.items.back().id);
-  if (!font.status.ok()) {
-    NoteFontProblem(font.status, record_.items.back());
+  Item& item = Announce(Message::kLabelDefineFont4, code, id, "otf");
+  itemOfFont_.erase(id);
+  if (read != TagRead::kWhole) {
+    NoteUnread(read, length, id, Message::kFontCutShort, item);
     return;
   }
-  RecordResult(WriteFile(record_.items.back().wanted, settings_.plan,
+  if (!font.status.ok()) {
+    NoteFontProblem(font.status, item);
+    return;
+  }
+  RecordResult(WriteFile(item.wanted, settings_.plan,
                          [&](BinaryFile& output) {
                            output.WriteBytes(body.data() + font.dataOffset,
                                              static_cast<std::uint32_t>(font.dataLength));
