@@ -90,7 +90,7 @@ constexpr Entry kTable[] = {
     {Message::kFontGlyphRecordsEndEarly, "Damaged font: the records of glyph %u end early."},
     {Message::kFontGlyphNewStyles, "Damaged font: glyph %u brings styles of its own."},
     {Message::kFontStyleNotDefined, "Damaged font: style %u of glyph %u is not defined."},
-    {Message::kFontCodeTableShort, "Damaged font: its code table holds %u codes for %u glyphs."},
+    {Message::kFontCodeTableShort, "Damaged font: its codes end after %u of its %u glyphs."},
     {Message::kFontNotDefined, "Damaged font: font %u is not defined."},
     {Message::kFontInfoEndsEarly, "Damaged font: the name and codes of font %u end early."},
     {Message::kFontNameEndsEarly, "Damaged font: the names of font %u end early."},
