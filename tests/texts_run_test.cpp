@@ -68,6 +68,13 @@ TEST(TextsRun, StaticTextsSpellTheirStrings) {
        {{kDefineText, DefineTextBody(11, 13, {R{4, 0, 100, false, {0}}, R{1, {}, {}, false, {1, 7}}})}},
        "DefineText -> movie13.txt\n",
        TextFiles({{"movie13.txt", "\xEF\xBF\xBDi\xEF\xBF\xBD\n"}})},
+      {"a text that its matrix turns upside down goes down its page as its Y offsets fall",
+       {{kDefineText,
+         DefineTextBody(
+             11, 16, {R{1, 0, -100, false, {0, 1}}, R{{}, 0, -400, false, {3}}, R{{}, {}, -300, false, {2}}},
+             8, 8, true, nullptr, ShapeMatrix{65536, -65536, 0, 0, 0, 0})}},
+       "DefineText -> movie16.txt\n",
+       TextFiles({{"movie16.txt", "Hi\n!\xC3\xA9\n"}})},
       {"texts in turn, with wide glyph fields",
        {{kDefineText, DefineTextBody(11, 14, {R{2, 0, 100, false, {5, 4}}}, 13, 11)},
         {kDefineText2, DefineTextBody(33, 15, {R{3, 0, 100, false, {1}}})}},
