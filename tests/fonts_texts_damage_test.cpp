@@ -206,7 +206,7 @@ TEST(FontsAndTextsDamage, EachProblemGetsItsLine) {
         font1[1],
         {kDefineText, Slice(twoRecords, 0, ends[0] + 2)},
         {kDefineText, DefineTextBody(11, 32, {R{1, 0, 100, false, {0}}}, 8, 8, false)},
-        {kDefineText2, DefineTextBody(33, 33, {R{1, 0, 100, false, {0}}}, 33, 8)},
+        {kDefineText2, DefineTextBody(33, 33, {R{1, 0, 100, false, {}}}, 33, 8)},
         {kDefineEditText, Slice(field, 0, field.size() - 2)}},
        {},
        "DefineFont -> movie1.ttf\n"

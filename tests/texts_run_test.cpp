@@ -96,15 +96,28 @@ TEST(TextsRun, StaticTextsSpellTheirStrings) {
   }
 }
 
+// An edit field with `text`, none when null.
+Bytes Field(const Bytes* text, bool html = false) {
+  return EditTextBody(EditTextSpec{20,
+                                   1,
+                                   {},
+                                   false,
+                                   false,
+                                   false,
+                                   html,
+                                   "field",
+                                   text != nullptr ? std::optional<Bytes>(*text) : std::nullopt});
+}
+
 TEST(TextsRun, EditFieldsAsTheyAreStored) {
-  auto field = [](std::optional<Bytes> text, bool html = false) {
-    EditTextSpec spec;
-    spec.id = 20;
-    spec.font = 1;
-    spec.html = html;
-    spec.text = std::move(text);
-    return EditTextBody(spec);
-  };
+  const Bytes utf8 = Text(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e\nZeile 2");
+  const Bytes html = Text("<p>Caf\xC3\xA9</p>");
+  const Bytes latin1 = {'G', 'r', 0xFC, 0xDF, 'e'};
+  const Bytes endsWithNewline = Text("one\n");
+  const Bytes withMark = Text("\xEF\xBB\xBFmark");
+  const Bytes empty;
   struct Case {
     const char* name;
     std::uint8_t version;
@@ -112,25 +125,22 @@ TEST(TextsRun, EditFieldsAsTheyAreStored) {
     const char* lines;
     std::map<std::string, Bytes> files;
   } const cases[] = {
-      {"UTF-8 from SWF 6 on, a newline added", 8,
-       field(Text("Gr\xC3\xBC\xC3\x9F"
-                  "e\nZeile 2")),
-       "DefineEditText -> movie20.txt\n",
+      {"UTF-8 from SWF 6 on, a newline added", 8, Field(&utf8), "DefineEditText -> movie20.txt\n",
        TextFiles({{"movie20.txt",
                    "Gr\xC3\xBC\xC3\x9F"
                    "e\nZeile 2\n"}})},
-      {"HTML as stored, as .html", 6, field(Text("<p>Caf\xC3\xA9</p>"), true),
-       "DefineEditText -> movie20.html\n", TextFiles({{"movie20.html", "<p>Caf\xC3\xA9</p>\n"}})},
-      {"Latin-1 before SWF 6", 5, field(Bytes{'G', 'r', 0xFC, 0xDF, 'e'}), "DefineEditText -> movie20.txt\n",
+      {"HTML as stored, as .html", 6, Field(&html, true), "DefineEditText -> movie20.html\n",
+       TextFiles({{"movie20.html", "<p>Caf\xC3\xA9</p>\n"}})},
+      {"Latin-1 before SWF 6", 5, Field(&latin1), "DefineEditText -> movie20.txt\n",
        TextFiles({{"movie20.txt",
                    "Gr\xC3\xBC\xC3\x9F"
                    "e\n"}})},
-      {"a text that ends with its newline keeps one", 8, field(Text("one\n")),
+      {"a text that ends with its newline keeps one", 8, Field(&endsWithNewline),
        "DefineEditText -> movie20.txt\n", TextFiles({{"movie20.txt", "one\n"}})},
-      {"no byte order mark", 8, field(Text("\xEF\xBB\xBFmark")), "DefineEditText -> movie20.txt\n",
+      {"no byte order mark", 8, Field(&withMark), "DefineEditText -> movie20.txt\n",
        TextFiles({{"movie20.txt", "mark\n"}})},
-      {"no initial text: no line, no file", 8, field(std::nullopt), "", {}},
-      {"an empty initial text: no line, no file", 8, field(Bytes{}), "", {}},
+      {"no initial text: no line, no file", 8, Field(nullptr), "", {}},
+      {"an empty initial text: no line, no file", 8, Field(&empty), "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
