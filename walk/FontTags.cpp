@@ -82,20 +82,6 @@ void NoteFontProblem(const FontStatus& status, Item& item) {
 FontTags::FontTags(const WalkSettings& settings, int swfVersion, MovieRecord& record, OpenFiles& open)
     : settings_(settings), record_(record), open_(open), catalog_(swfVersion) {}
 
-FontTags::TagRead FontTags::ReadBody(TagData& tag, std::vector<std::uint8_t>& body, std::uint16_t& id,
-                                     std::uint32_t& length) {
-  std::uint8_t idBytes[2];
-  if (tag.Peek(idBytes, sizeof idBytes) < sizeof idBytes) {
-    return TagRead::kNoId;
-  }
-  id = DecodeFixed16(idBytes);
-  length = tag.Remaining();
-  if (!tag.ReadWhole(body, kMaxFontTag)) {
-    return TagRead::kTooLarge;
-  }
-  return body.size() < length ? TagRead::kCut : TagRead::kWhole;
-}
-
 Item& FontTags::Announce(Message label, std::uint32_t code, std::uint16_t id, const char* extension) {
   return record_.Add(label, code, true, id, Format("%s%d.%s", settings_.baseName, id, extension));
 }
@@ -106,8 +92,8 @@ Item& FontTags::Problem(Message label, std::uint32_t code, std::uint16_t id) {
   return item;
 }
 
-void FontTags::NoteUnread(TagRead read, std::uint32_t length, std::uint16_t id, Message cut, Item& item) {
-  if (read == TagRead::kTooLarge) {
+void FontTags::NoteUnread(WholeTag read, std::uint32_t length, std::uint16_t id, Message cut, Item& item) {
+  if (read == WholeTag::kTooLarge) {
     item.DataProblem(ItemStatus::kTooLarge, Message::kFontTooLarge,
                      Format(MessageFormat(Message::kFontTooLarge), length));
   } else {
@@ -119,12 +105,12 @@ void FontTags::DefineFont(TagData& tag, std::uint32_t code) {
   std::vector<std::uint8_t> body;
   std::uint16_t id = 0;
   std::uint32_t length = 0;
-  const TagRead read = ReadBody(tag, body, id, length);
-  if (read == TagRead::kNoId) {
+  const WholeTag read = ReadWholeTag(tag, kMaxFontTag, body, id, length);
+  if (read == WholeTag::kNoId) {
     return;
   }
   FontFile font;
-  if (read == TagRead::kWhole) {
+  if (read == WholeTag::kWhole) {
     font = catalog_.DefineFont(static_cast<std::uint16_t>(code), body.data(), body.size());
   }
   if (!settings_.fonts) {
@@ -135,7 +121,7 @@ void FontTags::DefineFont(TagData& tag, std::uint32_t code) {
                                                   : Message::kLabelDefineFont3;
   Item& item = Announce(label, code, id, "ttf");
   itemOfFont_.erase(id);
-  if (read != TagRead::kWhole) {
+  if (read != WholeTag::kWhole) {
     NoteUnread(read, length, id, Message::kFontCutShort, item);
   } else if (!font.status.ok()) {
     NoteFontProblem(font.status, item);
@@ -166,21 +152,21 @@ void FontTags::FontInfo(TagData& tag, std::uint32_t code) {
   std::vector<std::uint8_t> body;
   std::uint16_t id = 0;
   std::uint32_t length = 0;
-  const TagRead read = ReadBody(tag, body, id, length);
-  if (read == TagRead::kNoId) {
+  const WholeTag read = ReadWholeTag(tag, kMaxFontTag, body, id, length);
+  if (read == WholeTag::kNoId) {
     return;
   }
   FontStatus status;
-  if (read == TagRead::kWhole) {
+  if (read == WholeTag::kWhole) {
     status = catalog_.FontInfo(static_cast<std::uint16_t>(code), body.data(), body.size());
   }
-  if (!settings_.fonts || (read == TagRead::kWhole && status.ok())) {
+  if (!settings_.fonts || (read == WholeTag::kWhole && status.ok())) {
     return;
   }
   const Message label =
       code == kTagDefineFontInfo ? Message::kLabelDefineFontInfo : Message::kLabelDefineFontInfo2;
-  if (read != TagRead::kWhole || status.problem == FontProblem::kFieldsEndEarly) {
-    NoteUnread(read == TagRead::kWhole ? TagRead::kCut : read, length, id, Message::kFontInfoEndsEarly,
+  if (read != WholeTag::kWhole || status.problem == FontProblem::kFieldsEndEarly) {
+    NoteUnread(read == WholeTag::kWhole ? WholeTag::kCut : read, length, id, Message::kFontInfoEndsEarly,
                Problem(label, code, id));
   } else if (status.problem != FontProblem::kCodeTableShort) {
     NoteFontProblem(status, Problem(label, code, id));
@@ -197,20 +183,21 @@ void FontTags::FontName(TagData& tag, std::uint32_t code) {
   std::vector<std::uint8_t> body;
   std::uint16_t id = 0;
   std::uint32_t length = 0;
-  const TagRead read = ReadBody(tag, body, id, length);
-  if (read == TagRead::kNoId) {
+  const WholeTag read = ReadWholeTag(tag, kMaxFontTag, body, id, length);
+  if (read == WholeTag::kNoId) {
     return;
   }
   FontStatus status;
-  if (read == TagRead::kWhole) {
+  if (read == WholeTag::kWhole) {
     status = catalog_.FontName(body.data(), body.size());
   }
-  if (!settings_.fonts || (read == TagRead::kWhole && status.ok())) {
+  if (!settings_.fonts || (read == WholeTag::kWhole && status.ok())) {
     return;
   }
   Item& item = Problem(Message::kLabelDefineFontName, code, id);
-  if (read != TagRead::kWhole || status.problem == FontProblem::kFieldsEndEarly) {
-    NoteUnread(read == TagRead::kWhole ? TagRead::kCut : read, length, id, Message::kFontNameEndsEarly, item);
+  if (read != WholeTag::kWhole || status.problem == FontProblem::kFieldsEndEarly) {
+    NoteUnread(read == WholeTag::kWhole ? WholeTag::kCut : read, length, id, Message::kFontNameEndsEarly,
+               item);
   } else {
     NoteFontProblem(status, item);
   }
@@ -220,12 +207,12 @@ void FontTags::DefineFont4(TagData& tag, std::uint32_t code) {
   std::vector<std::uint8_t> body;
   std::uint16_t id = 0;
   std::uint32_t length = 0;
-  const TagRead read = ReadBody(tag, body, id, length);
-  if (read == TagRead::kNoId) {
+  const WholeTag read = ReadWholeTag(tag, kMaxFontTag, body, id, length);
+  if (read == WholeTag::kNoId) {
     return;
   }
   StoredFont font;
-  if (read == TagRead::kWhole) {
+  if (read == WholeTag::kWhole) {
     font = catalog_.DefineFont4(body.data(), body.size());
   }
   if (!settings_.fonts) {
@@ -233,7 +220,7 @@ void FontTags::DefineFont4(TagData& tag, std::uint32_t code) {
   }
   Item& item = Announce(Message::kLabelDefineFont4, code, id, "otf");
   itemOfFont_.erase(id);
-  if (read != TagRead::kWhole) {
+  if (read != WholeTag::kWhole) {
     NoteUnread(read, length, id, Message::kFontCutShort, item);
     return;
   }

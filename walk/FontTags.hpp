@@ -21,6 +21,7 @@
 #include "walk/OpenFiles.hpp"
 #include "walk/TagData.hpp"
 #include "walk/WalkSettings.hpp"
+#include "walk/WholeTag.hpp"
 
 class FontTags {
  public:
@@ -53,22 +54,14 @@ class FontTags {
     std::unique_ptr<OutputFile> file;
   };
 
-  // What reading a font tag whole gave.
-  enum class TagRead {
-    kWhole,
-    kNoId,      // it holds no whole id: it gets no line
-    kTooLarge,  // past kMaxFontTag: not read
-    kCut,       // the movie ends within it: its bytes would pass for a smaller font, or fewer codes
-  };
-  static TagRead ReadBody(TagData& tag, std::vector<std::uint8_t>& body, std::uint16_t& id,
-                          std::uint32_t& length);
   // Adds the line of the font tag with id `id`, which names its file.
   Item& Announce(Message label, std::uint32_t code, std::uint16_t id, const char* extension);
   // Adds the line of a problem of a tag that has none of its own.
   Item& Problem(Message label, std::uint32_t code, std::uint16_t id);
-  // Tells why the tag with id `id` was not read: too large, or cut, which
-  // `cut` tells (with the id, when its text takes one).
-  static void NoteUnread(TagRead read, std::uint32_t length, std::uint16_t id, Message cut, Item& item);
+  // Tells why the tag with id `id` was not read: too large, or cut short
+  // (by the movie's end, whose bytes would pass for a smaller font, or
+  // fewer codes), which `cut` tells (with the id, when its text takes one).
+  static void NoteUnread(WholeTag read, std::uint32_t length, std::uint16_t id, Message cut, Item& item);
   // Writes the body of the record's latest item's font, to be finished at the end.
   void WriteBody(const std::string& body, std::size_t handle);
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "binfile/Coding.hpp"
 #include "output/FileWrite.hpp"
 #include "walk/Outcomes.hpp"
 #include "walk/TagCodes.hpp"
+#include "walk/WholeTag.hpp"
 
 namespace {
 
@@ -31,20 +31,18 @@ Message TextMessage(TextProblem problem, bool editField) {
 
 }  // namespace
 
-bool TextTags::ReadTag(TagData& tag, Message label, std::uint32_t code, std::vector<std::uint8_t>& body) {
-  std::uint8_t id[2];
-  if (tag.Peek(id, sizeof id) < sizeof id) {
-    return false;
-  }
-  const std::uint32_t length = tag.Remaining();
-  if (!tag.ReadWhole(body, kMaxFontTag)) {
-    Item& item = record_.Add(label, code, true, DecodeFixed16(id),
-                             Format("%s%d.txt", settings_.baseName, DecodeFixed16(id)));
+bool TextTags::ReadTag(TagData& tag, Message label, std::uint32_t code, std::vector<std::uint8_t>& body,
+                       std::uint16_t& id) {
+  std::uint32_t length = 0;
+  // A tag that the movie's end cuts is the texts' readers' to tell: its
+  // records or fields end early.
+  const WholeTag read = ReadWholeTag(tag, kMaxFontTag, body, id, length);
+  if (read == WholeTag::kTooLarge) {
+    Item& item = record_.Add(label, code, true, id, Format("%s%d.txt", settings_.baseName, id));
     item.DataProblem(ItemStatus::kTooLarge, Message::kTextTooLarge,
                      Format(MessageFormat(Message::kTextTooLarge), length));
-    return false;
   }
-  return true;
+  return read == WholeTag::kWhole || read == WholeTag::kCut;
 }
 
 void TextTags::Write(const TextResult& text, Message label, std::uint32_t code, std::uint16_t id) {
@@ -76,20 +74,21 @@ void TextTags::Write(const TextResult& text, Message label, std::uint32_t code, 
 void TextTags::DefineText(TagData& tag, std::uint32_t code) {
   const Message label = code == kTagDefineText ? Message::kLabelDefineText : Message::kLabelDefineText2;
   std::vector<std::uint8_t> body;
-  if (!ReadTag(tag, label, code, body)) {
+  std::uint16_t id = 0;
+  if (!ReadTag(tag, label, code, body, id)) {
     return;
   }
-  Write(ReadStaticText(static_cast<std::uint16_t>(code), body.data(), body.size(), fonts_), label, code,
-        DecodeFixed16(body.data()));
+  Write(ReadStaticText(static_cast<std::uint16_t>(code), body.data(), body.size(), fonts_), label, code, id);
 }
 
 void TextTags::DefineEditText(TagData& tag, std::uint32_t code) {
   std::vector<std::uint8_t> body;
-  if (!ReadTag(tag, Message::kLabelDefineEditText, code, body)) {
+  std::uint16_t id = 0;
+  if (!ReadTag(tag, Message::kLabelDefineEditText, code, body, id)) {
     return;
   }
   const TextResult text = ReadEditText(body.data(), body.size(), swfVersion_);
   if (text.problem != TextProblem::kNoText) {
-    Write(text, Message::kLabelDefineEditText, code, DecodeFixed16(body.data()));
+    Write(text, Message::kLabelDefineEditText, code, id);
   }
 }

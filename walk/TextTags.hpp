@@ -6,6 +6,7 @@
 #define ZORBX_WALK_TEXTTAGS_HPP
 
 #include <cstdint>
+#include <vector>
 
 #include "fonts/FontCatalog.hpp"
 #include "fonts/Texts.hpp"
@@ -26,9 +27,10 @@ class TextTags {
   void DefineEditText(TagData& tag, std::uint32_t code);
 
  private:
-  // The tag's bytes into `body`, with its id: false when it holds no whole
+  // The tag's bytes into `body`, and its id: false when it holds no whole
   // id, or, with its line saying so, when it is too large to read.
-  bool ReadTag(TagData& tag, Message label, std::uint32_t code, std::vector<std::uint8_t>& body);
+  bool ReadTag(TagData& tag, Message label, std::uint32_t code, std::vector<std::uint8_t>& body,
+               std::uint16_t& id);
   // The line of `text`, from the tag with id `id`, and its file when it keeps one.
   void Write(const TextResult& text, Message label, std::uint32_t code, std::uint16_t id);
 
