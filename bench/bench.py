@@ -21,7 +21,20 @@ is faster to fill again, and no program may gain from that.
               zorbx's files must be ffmpeg's frames, byte for byte;
   archive     copies of the corpus' compressed movies under distinct names,
               zorbx -j 8 against 8 zorbx processes fed by xargs -P 8, and
-              zorbx -j 1; -j 8 and -j 1 must give the same output.
+              zorbx -j 1; -j 8 and -j 1 must give the same output;
+  slow        an archive of small movies with a slow one (a large lossless
+              picture) every 64th, zorbx -z -a -j 8 against xargs -n 8 -P 8;
+  movies      10,000 small movies, zorbx -j 8 against xargs -n 8 -P 8; both
+              rows must give the files that xargs' processes give;
+  lossless    100 lossless pictures of 256x256, zorbx -a against
+              zorbx -a --writers=0; the files must be the same, byte for
+              byte, with 0, 1, 2 and 8 writers.
+
+The large and small rows also time the protocol's own floor: as many
+threads as zorbx has (the walk and its writers) making as many files of no
+name, writing each with one write and linking it into place, with no movie
+(link_floor). Those rows, compressed and 1080p also time zorbx
+--writers=0, which on two cores zorbx must not be slower than.
 
 The archive row reads the corpus folder at run time and copies its movies
 into the temporary folder only; without it, or without ffmpeg, a row is
@@ -49,14 +62,25 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Aims: zorbx's time over the reference's, by row, and the peak memory of
 # every zorbx command.
-RATIO_AIMS = {"large": 0.6, "small": 0.5, "compressed": 1.2, "1080p": 0.5, "archive": 1.1}
+RATIO_AIMS = {"large": 0.6, "small": 0.5, "compressed": 1.2, "1080p": 0.5, "archive": 1.1, "slow": 1.1,
+              "movies": 1.1, "lossless": 0.4}
 RSS_AIM_MIB = 8.0
 
 # The archive row: zorbx -j JOBS against xargs -P JOBS.
 ARCHIVE_JOBS = 8
 
-FULL = {"mb": 200, "images": 10000, "runs": 7, "frames": 200, "archive_copies": 20}
-QUICK = {"mb": 2, "images": 200, "runs": 1, "frames": 20, "archive_copies": 1}
+FULL = {"mb": 200, "images": 10000, "runs": 7, "frames": 200, "archive_copies": 20, "slow_movies": 384,
+        "slow_side": 3000, "movies": 10000, "lossless": 100}
+QUICK = {"mb": 2, "images": 200, "runs": 1, "frames": 20, "archive_copies": 1, "slow_movies": 130,
+         "slow_side": 256, "movies": 100, "lossless": 8}
+
+# The slow row: one slow movie in this many, and pictures in each small movie.
+SLOW_EVERY = 64
+PICTURES_PER_SMALL_MOVIE = 8
+# Movies per zorbx process that xargs starts in the slow and movies rows.
+XARGS_BATCH = 8
+# The writers that zorbx has by default on a machine of many cores.
+DEFAULT_WRITERS = 4
 
 # The built programs, by name.
 TOOLS = {}
@@ -65,7 +89,8 @@ TOOLS = {}
 def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 1),
-                    "--target", "zorbx", "make_bench_movie", "file_per_image", "inflate_only", "timed_run"],
+                    "--target", "zorbx", "make_bench_movie", "file_per_image", "inflate_only", "timed_run",
+                   "link_floor"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -150,14 +175,22 @@ def generated_row(work, folders, kind, amount):
     images = len(os.listdir(expected))
     if kind == "compressed":
         commands = [Command("zorbx -z", lambda out: [TOOLS["zorbx"], "-z", "-o", out, path], zorbx=True),
-                    Command("zlib inflate (floor)", lambda out: [TOOLS["inflate_only"], path])]
+                    Command("zlib inflate (floor)", lambda out: [TOOLS["inflate_only"], path]),
+                    Command("zorbx --writers=0", lambda out: [TOOLS["zorbx"], "-z", "--writers=0", "-o", out, path],
+                            zorbx=True)]
     else:
         commands = [Command("zorbx", lambda out: [TOOLS["zorbx"], "-o", out, path], zorbx=True)]
+    each = os.path.getsize(path) // images
+    floor = Command(f"{images} linked, {1 + DEFAULT_WRITERS} threads", lambda out: [
+        TOOLS["link_floor"], out, str(images), str(each), str(1 + DEFAULT_WRITERS)])
+    no_writers = Command("zorbx --writers=0", lambda out: [TOOLS["zorbx"], "--writers=0", "-o", out, path],
+                         zorbx=True)
     if kind == "large":
         commands.append(Command("dd bs=128K (floor)", lambda out: [
             "dd", "if=" + path, "of=" + os.path.join(out, "copy"), "bs=128K", "status=none"]))
         commands.append(Command(f"{images} files, 1 write each", lambda out: [
             TOOLS["file_per_image"], path, str(images), out]))
+        commands += [floor, no_writers]
     elif kind == "small":
         # Enough suffix letters for that many pieces, as split wants them.
         letters = 2
@@ -165,6 +198,7 @@ def generated_row(work, folders, kind, amount):
             letters += 1
         commands.append(Command(f"split -n {images} (floor)", lambda out: [
             "split", "-n", str(images), "-a", str(letters), path, os.path.join(out, "x")]))
+        commands += [floor, no_writers]
     row = Row(kind, os.path.getsize(path), commands)
 
     out = folders.fresh()
@@ -206,7 +240,9 @@ def frames_row(work, folders, frames):
     copy = Command("ffmpeg -c:v copy image2", lambda out: [
         ffmpeg, "-nostdin", "-v", "error", "-i", path, "-c:v", "copy", "-f", "image2",
         os.path.join(out, "%d.jpg")])
-    row = Row("1080p", os.path.getsize(path), [zorbx, copy])
+    no_writers = Command("zorbx --writers=0", lambda out: [TOOLS["zorbx"], "-n", "--writers=0", "-o", out, path],
+                         zorbx=True)
+    row = Row("1080p", os.path.getsize(path), [zorbx, copy, no_writers])
 
     # Every frame is picture 0: m0.jpg, then m0_2.jpg, m0_3.jpg, ... in the
     # order of the tags, which is the frames' order.
@@ -324,6 +360,102 @@ def archive_row(work, folders, corpus, copies):
     return row
 
 
+def same_trees(a, b):
+    """Whether two folders hold files of the same names and bytes."""
+    return tree(a) == tree(b)
+
+
+def slow_row(work, folders, count, side):
+    """Small movies with a slow one every SLOW_EVERY-th, -j against xargs."""
+    folder = os.path.join(work, "slow")
+    os.makedirs(folder)
+    small = os.path.join(work, "slow-small.swf")
+    slow = os.path.join(work, "slow-slow.swf")
+    subprocess.run([TOOLS["make_bench_movie"], "small", small, str(PICTURES_PER_SMALL_MOVIE)], check=True,
+                   stdout=subprocess.DEVNULL)
+    subprocess.run([TOOLS["make_bench_movie"], "slow", slow, str(side)], check=True, stdout=subprocess.DEVNULL)
+    movies = []
+    for i in range(count):
+        movies.append(os.path.join(folder, f"m{i:05d}.swf"))
+        shutil.copyfile(slow if i % SLOW_EVERY == SLOW_EVERY // 2 else small, movies[-1])
+    row = movies_row("slow", work, folders, movies, ["-z", "-a"])
+    row.notes.append(f"{count} movies, one in {SLOW_EVERY} a lossless picture of {side}x{side}, "
+                     f"the others {PICTURES_PER_SMALL_MOVIE} small pictures each")
+    return row
+
+
+def many_row(work, folders, count):
+    """Many small movies, -j against xargs."""
+    folder = os.path.join(work, "movies")
+    os.makedirs(folder)
+    small = os.path.join(work, "movies-small.swf")
+    subprocess.run([TOOLS["make_bench_movie"], "small", small, "2"], check=True, stdout=subprocess.DEVNULL)
+    movies = []
+    for i in range(count):
+        movies.append(os.path.join(folder, f"m{i:05d}.swf"))
+        shutil.copyfile(small, movies[-1])
+    row = movies_row("movies", work, folders, movies, [])
+    row.notes.append(f"{count} movies of 2 small pictures each")
+    return row
+
+
+def movies_row(name, work, folders, movies, options):
+    """zorbx -j ARCHIVE_JOBS against xargs -n XARGS_BATCH -P ARCHIVE_JOBS over `movies`, checked alike."""
+    listing = os.path.join(work, name + ".list")
+    with open(listing, "w") as f:
+        f.write("".join(movie + "\0" for movie in movies))
+    commands = [
+        Command(f"zorbx -j {ARCHIVE_JOBS}", lambda out: [TOOLS["zorbx"], *options, "-j", str(ARCHIVE_JOBS),
+                                                         "-o", out, *movies], zorbx=True),
+        Command(f"xargs -n {XARGS_BATCH} -P {ARCHIVE_JOBS} zorbx", lambda out: [
+            "xargs", "-0", "-a", listing, "-n", str(XARGS_BATCH), "-P", str(ARCHIVE_JOBS), TOOLS["zorbx"],
+            *options, "-o", out]),
+    ]
+    row = Row(name, sum(os.path.getsize(movie) for movie in movies), commands)
+    ours, theirs = folders.fresh(), folders.fresh()
+    run(commands[0].argv(ours))
+    run(commands[1].argv(theirs))
+    row.images = len(os.listdir(ours))
+    if not same_trees(ours, theirs):
+        row.problems.append(f"zorbx -j {ARCHIVE_JOBS} wrote {row.images} files, xargs' processes "
+                            f"{len(os.listdir(theirs))}, or their bytes differ")
+        print(f"{name}: {row.problems[-1]}")
+    else:
+        print(f"{name}: zorbx -j {ARCHIVE_JOBS} wrote the {row.images} files that xargs' processes write")
+    folders.drop(ours)
+    folders.drop(theirs)
+    return row
+
+
+def lossless_row(work, folders, count):
+    """Lossless pictures, with the writers and without; the files the same for every number of writers."""
+    path = os.path.join(work, "lossless.swf")
+    subprocess.run([TOOLS["make_bench_movie"], "lossless", path, str(count)], check=True,
+                   stdout=subprocess.DEVNULL)
+    commands = [Command("zorbx -a", lambda out: [TOOLS["zorbx"], "-a", "-o", out, path], zorbx=True),
+                Command("zorbx -a --writers=0", lambda out: [TOOLS["zorbx"], "-a", "--writers=0", "-o", out, path],
+                        zorbx=True)]
+    row = Row("lossless", os.path.getsize(path), commands)
+    alone = folders.fresh()
+    run([TOOLS["zorbx"], "-a", "--writers=0", "-o", alone, path])
+    row.images = len(os.listdir(alone))
+    if row.images != count:
+        row.problems.append(f"zorbx wrote {row.images} files of {count} pictures")
+    for writers in (1, 2, 8):
+        out = folders.fresh()
+        run([TOOLS["zorbx"], "-a", f"--writers={writers}", "-o", out, path])
+        if not same_trees(alone, out):
+            row.problems.append(f"--writers={writers} wrote other files than --writers=0")
+        folders.drop(out)
+    folders.drop(alone)
+    if row.problems:
+        for problem in row.problems:
+            print(f"lossless: {problem}")
+    else:
+        print(f"lossless: the {row.images} PNG files are the same, byte for byte, with 0, 1, 2 and 8 writers")
+    return row
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default=os.path.join(ROOT, "build"), help="build folder (default: build)")
@@ -337,6 +469,14 @@ def main():
     parser.add_argument("--frames", type=int, help=f"frames of the 1080p movie (default: {FULL['frames']})")
     parser.add_argument("--archive-copies", type=int,
                         help=f"copies of each compressed movie of the corpus (default: {FULL['archive_copies']})")
+    parser.add_argument("--slow-movies", type=int,
+                        help=f"movies of the slow row (default: {FULL['slow_movies']})")
+    parser.add_argument("--slow-side", type=int,
+                        help=f"side of the slow movies' picture (default: {FULL['slow_side']})")
+    parser.add_argument("--movies", type=int, help=f"movies of the movies row (default: {FULL['movies']})")
+    parser.add_argument("--lossless", type=int,
+                        help=f"pictures of the lossless row (default: {FULL['lossless']})")
+    parser.add_argument("--only", help="the rows to run, by name, comma-separated (default: all)")
     parser.add_argument("--runs", type=int, help=f"timed runs of each program (default: {FULL['runs']})")
     parser.add_argument("--corpus", default=os.path.join(ROOT, "..", "shared", "corpus"),
                         help="the corpus folder, read and never copied into the repository "
@@ -348,23 +488,37 @@ def main():
         if getattr(args, key) is None:
             setattr(args, key, value)
     if not (1 <= args.mb <= 4000 and 1 <= args.images <= 65535 and args.runs >= 1 and 1 <= args.frames <= 65535
-            and 1 <= args.archive_copies <= 999):
+            and 1 <= args.archive_copies <= 999 and 1 <= args.slow_movies <= 99999 and 1 <= args.slow_side <= 4000
+            and 1 <= args.movies <= 99999 and 1 <= args.lossless <= 65535):
         parser.error("--mb must be 1 to 4000, --images and --frames 1 to 65535, --archive-copies 1 to 999, "
+                     "--slow-movies and --movies 1 to 99999, --slow-side 1 to 4000, --lossless 1 to 65535, "
                      "--runs at least 1")
 
     build_dir = os.path.abspath(args.build)
     if not args.no_build:
         build(build_dir)
     TOOLS["zorbx"] = os.path.join(build_dir, "zorbx")
-    for name in ("make_bench_movie", "file_per_image", "inflate_only", "timed_run"):
+    for name in ("make_bench_movie", "file_per_image", "inflate_only", "timed_run", "link_floor"):
         TOOLS[name] = os.path.join(build_dir, "bench", name)
 
     work = tempfile.mkdtemp(prefix="zorbx-bench-", dir=args.workdir)
     try:
         folders = Folders(work)
-        rows = [generated_row(work, folders, "large", args.mb), generated_row(work, folders, "small", args.images),
-                generated_row(work, folders, "compressed", args.mb), frames_row(work, folders, args.frames),
-                archive_row(work, folders, os.path.abspath(args.corpus), args.archive_copies)]
+        makers = {
+            "large": lambda: generated_row(work, folders, "large", args.mb),
+            "small": lambda: generated_row(work, folders, "small", args.images),
+            "compressed": lambda: generated_row(work, folders, "compressed", args.mb),
+            "1080p": lambda: frames_row(work, folders, args.frames),
+            "archive": lambda: archive_row(work, folders, os.path.abspath(args.corpus), args.archive_copies),
+            "slow": lambda: slow_row(work, folders, args.slow_movies, args.slow_side),
+            "movies": lambda: many_row(work, folders, args.movies),
+            "lossless": lambda: lossless_row(work, folders, args.lossless),
+        }
+        wanted = args.only.split(",") if args.only else list(makers)
+        unknown = [name for name in wanted if name not in makers]
+        if unknown:
+            parser.error(f"no row named {', '.join(unknown)}")
+        rows = [makers[name]() for name in wanted]
         rows = [row for row in rows if row is not None]
         results = [(row, *row.measure(args.runs, folders)) for row in rows]
     finally:
@@ -403,6 +557,16 @@ def main():
                 aim = RSS_AIM_MIB * movies
                 verdicts.append(f"{row.name}: {command.label} peak RSS {peak:.2f} MiB (aim <= {aim:.0f} MiB) "
                                 f"{'met' if peak <= aim else 'NOT met'}")
+        floors = [c for c in row.commands if c.label.endswith(" threads")]
+        if floors:
+            verdicts.append(f"{row.name}: {label} / {floors[0].label} (the protocol's floor) "
+                            f"{medians[label] / medians[floors[0].label]:.2f}")
+        unaided = [c for c in row.commands if c.label == "zorbx --writers=0"]
+        if unaided:
+            against = medians[label] / medians[unaided[0].label]
+            cores = len(os.sched_getaffinity(0))
+            aim = " (aim on 2 cores <= 1.00) " + ("met" if against <= 1.0 else "NOT met") if cores <= 2 else ""
+            verdicts.append(f"{row.name}: {label} / zorbx --writers=0 {against:.2f} on {cores} cores{aim}")
         if row.name == "archive":
             single = medians[row.commands[2].label]
             verdicts.append(f"archive: -j {ARCHIVE_JOBS} is {single / medians[label]:.2f}x as fast as -j 1, "

@@ -5,6 +5,10 @@
 //     alternating with DefineBitsJPEG2 images, up to about MEGABYTES.
 //   make_bench_movie small OUTPUT.swf COUNT [EXPECTED_DIR]
 //     COUNT small pictures of a few KB, half of each kind.
+//   make_bench_movie lossless OUTPUT.swf COUNT
+//     COUNT DefineBitsLossless2 pictures of 256x256, each with pixels of its own.
+//   make_bench_movie slow OUTPUT.swf SIDE
+//     one DefineBitsLossless2 picture of SIDE x SIDE, slow to write as PNG.
 // The movie is written as it is made, so the generator holds only the pictures.
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Compress.hpp"
 #include "tests/support/JpegStreams.hpp"
 #include "tests/support/SwfBuilder.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -151,19 +156,56 @@ int Run(const std::string& kind, const std::string& output, long amount, const s
   return 0;
 }
 
+// The zlib stream of a DefineBitsLossless2 picture of format 5: the test
+// picture's colours, opaque, as premultiplied ARGB.
+Bytes LosslessPixels(int side, int seed) {
+  const swftest::Picture picture = swftest::TestPicture(side, side, seed);
+  Bytes argb;
+  argb.reserve(picture.rgb.size() / 3 * 4);
+  for (std::size_t i = 0; i < picture.rgb.size(); i += 3) {
+    argb.insert(argb.end(), {0xFF, picture.rgb[i], picture.rgb[i + 1], picture.rgb[i + 2]});
+  }
+  return swftest::Zlib(argb, 6);
+}
+
+int RunLossless(const std::string& kind, const std::string& output, long amount) {
+  const int side = kind == "slow" ? static_cast<int>(amount) : 256;
+  const long count = kind == "slow" ? 1 : amount;
+  swftest::SwfBuilder movie;
+  movie.FrameArea(0, 0, side, side);
+  for (long i = 0; i < count; ++i) {
+    const auto id = static_cast<std::uint16_t>(i + 1);
+    movie.LongTag(swftest::kDefineBitsLossless2,
+                  swftest::ImageBody(id, swftest::LosslessData(5, side, side, LosslessPixels(side, id))));
+  }
+  MovieWriter writer(output);
+  writer.Put(movie.Tag(swftest::kShowFrame, {}).End().Build());
+  writer.Finish();
+  std::printf("%s: %ld pictures of %dx%d\n", output.c_str(), count, side, side);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const bool kindOk = argc >= 2 && (std::strcmp(argv[1], "large") == 0 || std::strcmp(argv[1], "small") == 0);
+  const bool lossless =
+      argc >= 2 && (std::strcmp(argv[1], "lossless") == 0 || std::strcmp(argv[1], "slow") == 0);
+  const bool kindOk =
+      argc >= 2 && (lossless || std::strcmp(argv[1], "large") == 0 || std::strcmp(argv[1], "small") == 0);
   const long amount = argc >= 4 ? std::strtol(argv[3], nullptr, 10) : 0;
   // Ids are 16-bit, so at most 65535 images.
-  if (!kindOk || (argc != 4 && argc != 5) || amount < 1 || amount > 65535) {
+  if (!kindOk || (argc != 4 && argc != 5) || amount < 1 || amount > (lossless ? 8191 : 65535)) {
     std::fprintf(stderr,
                  "use: make_bench_movie large OUTPUT.swf MEGABYTES [EXPECTED_DIR]\n"
-                 "     make_bench_movie small OUTPUT.swf COUNT [EXPECTED_DIR]\n");
+                 "     make_bench_movie small OUTPUT.swf COUNT [EXPECTED_DIR]\n"
+                 "     make_bench_movie lossless OUTPUT.swf COUNT\n"
+                 "     make_bench_movie slow OUTPUT.swf SIDE\n");
     return 2;
   }
   try {
+    if (lossless) {
+      return RunLossless(argv[1], argv[2], amount);
+    }
     return Run(argv[1], argv[2], amount, argc == 5 ? argv[4] : "");
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make_bench_movie: %s\n", error.what());

@@ -149,6 +149,17 @@ void BinaryFile::OpenAnonymous() {
   counted_ = status_ == FileOk;
 }
 
+void BinaryFile::OpenNewDescriptor(int fd) {
+  if (AlreadyOpen()) {
+    if (fd >= 0) {
+      close(fd);
+    }
+    return;
+  }
+  AdoptDescriptor(fd, "wb+");
+  counted_ = status_ == FileOk;
+}
+
 void BinaryFile::OpenStandardInput() {
   if (AlreadyOpen()) {
     return;
@@ -376,6 +387,21 @@ void BinaryFile::SetPos(std::uint32_t position) {
   writeEnd_ = std::max(writeAt_, writeEnd_);
   writeAt_ = position;
   counted_ = counted_ && moved;
+}
+
+void BinaryFile::Truncate() {
+  if (!Positioned() || !DropReadAhead()) {
+    status_ = FileSeekError;
+    return;
+  }
+  errno = 0;
+  const off_t position = ftello(handle_);
+  if (position < 0 || std::fflush(handle_) != 0 || ftruncate(fileno(handle_), position) != 0) {
+    NoteWriteFailure();
+    return;
+  }
+  writeEnd_ = writeAt_;
+  status_ = FileOk;
 }
 
 std::uint32_t BinaryFile::Size() {

@@ -64,6 +64,9 @@ class BinaryFile {
   void OpenNew(const String& name);
   // A file of no name, read and write, gone once closed.
   void OpenAnonymous();
+  // A new, empty file already open as `fd` for reading and writing, which
+  // the object now owns; a descriptor below 0 is the failure errno tells.
+  void OpenNewDescriptor(int fd);
   // Standard input, through a descriptor of the object's own, so that
   // closing the object leaves standard input open.
   void OpenStandardInput();
@@ -122,6 +125,11 @@ class BinaryFile {
   std::uint32_t Tell();
   // Any position, also past the end, where the next read then fails.
   void SetPos(std::uint32_t position);
+  // Ends the file where the next write would go: what lies past it is gone,
+  // and later writes go on from there. FileSeekError when the object has no
+  // positions (as SetPos), FileWriteError when the system refuses.
+  // After 10 bytes written and SetPos(4), Truncate() leaves a file of 4 bytes
+  void Truncate();
   // Keeps the position and the bit reader; 0xFFFFFFFF with FileSeekError when
   // the length does not fit. Size() == 100 for a file of 100 bytes
   std::uint32_t Size();
@@ -228,7 +236,7 @@ class BinaryFile {
   unsigned bitsTaken_ = 8;
   bool readFailed_ = false;
   bool writeFailed_ = false;
-  bool wrote_ = false;  // whether anything was written since the open
+  bool wrote_ = false;      // whether anything was written since the open
   bool afterSkip_ = false;  // the next refill comes after a skip
   // Where the next write goes and the furthest one went, while counted.
   bool counted_ = false;

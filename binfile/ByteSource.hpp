@@ -27,6 +27,11 @@ class ByteSource {
   // cannot. Moving past the end is no failure; the next Read gives the end.
   // Gives the failure met on the way, else 0.
   virtual int Skip(std::uint64_t n);
+
+  // Whether the source ended before the length it stands for, because what
+  // holds it (a movie, a sprite) ended first; known once a read has given
+  // the end. False for a source that has no such length, and after a failure.
+  virtual bool CutShort() const { return false; }
 };
 
 #endif  // ZORBX_BINFILE_BYTESOURCE_HPP

@@ -72,7 +72,12 @@ ReadResult LzmaSource::Read(std::uint8_t* buffer, std::size_t n) {
     const std::size_t made = want - stream_.avail_out;
     produced += made;
     left_ -= made;
-    if (result == LZMA_STREAM_END) {
+    if (left_ == 0) {
+      // The decoder may look past the last byte it was asked for, at an end
+      // marker or at whatever follows: that is not the data's, and whether
+      // it is in hand depends only on where an input block ends.
+      ended_ = true;
+    } else if (result == LZMA_STREAM_END) {
       ended_ = true;
     } else if (result == LZMA_MEM_ERROR || result == LZMA_MEMLIMIT_ERROR) {
       failure_ = ENOMEM;

@@ -21,8 +21,8 @@ struct LzmaProperties {
 
 // Ends at `size` decoded bytes, or at an end marker before that, or where
 // the compressed data ends: the last is the end of a movie cut short, not a
-// failure. Damaged data fails with EBADMSG, properties that no decoder takes
-// too; no memory for the decoder with ENOMEM; a failed read of the
+// failure. Once `size` bytes are out, nothing after them is read or judged. Damaged data fails with EBADMSG,
+// properties that no decoder takes too; no memory for the decoder with ENOMEM; a failed read of the
 // compressed bytes with its own reason.
 class LzmaSource : public ByteSource {
  public:

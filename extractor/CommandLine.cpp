@@ -202,8 +202,18 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         return Refused(optopt, lastWord());
     }
   }
+  int standardInputs = 0;
   for (int i = optind; i < argc; ++i) {
     line.options.movies.emplace_back(arguments[static_cast<std::size_t>(i)]);
+    if (line.options.movies.back() == "-") {
+      ++standardInputs;
+    }
+  }
+  // Two readers of one pipe would each get a part of it.
+  if (standardInputs > 1 && line.request == Request::kRun) {
+    CommandLine wrong = WrongCommandLine(Message::kStandardInputTwice);
+    wrong.request = Request::kWrongMovies;
+    return wrong;
   }
   return line;
 }

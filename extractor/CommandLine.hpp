@@ -14,6 +14,9 @@ enum class Request {
   kHelp,
   kVersion,
   kWrongCommandLine,
+  // Movies that cannot all be read as given: standard input twice. The
+  // problem alone says why, with no help after it.
+  kWrongMovies,
 };
 
 struct CommandLine {
@@ -22,7 +25,8 @@ struct CommandLine {
   String problem;  // for kWrongCommandLine: which option, and what is wrong with it
 };
 
-// Options and movies in any order; "--" ends the options.
+// Options and movies in any order; "--" ends the options. "-" may be one of
+// the movies once: standard input holds one movie.
 // ParseCommandLine({"zorbx", "-z", "a", "b"}).options.movies == {"a", "b"}
 CommandLine ParseCommandLine(int argc, const char* const argv[]);
 

@@ -51,6 +51,9 @@ int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err)
     case Request::kWrongCommandLine:
       output.Diagnostics(DiagnosticLine(line.problem) + TextLine(Message::kHelp));
       return kExitUsage;
+    case Request::kWrongMovies:
+      output.Diagnostics(DiagnosticLine(line.problem));
+      return kExitUsage;
     case Request::kRun:
       status = RunRequested(line.options, output);
       break;

@@ -148,3 +148,11 @@ void FlvWriter::EndTag() {
   EncodeBigEndian32(previous, written_ + 11);
   Put(output_, previous, 4);
 }
+
+void FlvWriter::DropTag() {
+  output_.SetPos(tagStart_);
+  if (output_.Status() == FileOk) {
+    output_.Truncate();
+  }
+  moveFailed_ = moveFailed_ || output_.Status() != FileOk;
+}

@@ -43,6 +43,9 @@ class FlvWriter {
   void BeginTag(FlvTagType type, std::uint32_t timestamp, std::uint32_t dataSize);
   bool TagData(const std::uint8_t* bytes, std::size_t n);
   void EndTag();
+  // Takes back the tag begun last, in place of its EndTag: the file ends
+  // where the tag began, and the next tag goes there.
+  void DropTag();
   // Whether a write or a move back has failed on the output.
   bool Failed() const { return moveFailed_ || output_.WriteFailed(); }
 

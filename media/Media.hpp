@@ -33,7 +33,21 @@ enum class MediaProblem {
   kFrameTooLarge,       // as a cause: more than an FLV tag holds (16 MiB); the rest left out
   kReadFailed,          // the source failed with `systemError`
   kWriteFailed,         // a write, or a move back to patch a size, failed on the output
+  // The source was cut (ByteSource::CutShort) inside a sound's data, a stream's block or
+  // a frame: the file keeps every whole unit before the cut (PCM and G.711 sample
+  // frames, ADPCM codes, MP3 frames, Nellymoser blocks, the Speex frames told apart,
+  // video frames) and no part of one.
+  kTagCut,
+  kPartBlock,  // a Nellymoser DefineSound's data ends within a block: the whole blocks are written
 };
+
+// Whether a file given `problem` keeps what was written: every whole unit of
+// a sound or video whose data stops inside one. True for kNone.
+// KeepsWholeUnits(MediaProblem::kTagCut) == true, KeepsWholeUnits(MediaProblem::kSoundCutShort) == false
+inline bool KeepsWholeUnits(MediaProblem problem) {
+  return problem == MediaProblem::kNone || problem == MediaProblem::kTagCut ||
+         problem == MediaProblem::kPartBlock;
+}
 
 struct MediaResult {
   MediaProblem problem = MediaProblem::kNone;
@@ -55,7 +69,10 @@ const char* SoundFileExtension(std::uint8_t soundInfo);
 
 // A DefineSound's SoundData. `sampleCount` is its SampleCount (per channel):
 // ADPCM gives exactly that many samples, PCM and G.711 are written as stored
-// and only checked against it; MP3, Nellymoser and Speex do not use it.
+// and only checked against it (a part of a sample frame after that many is
+// left out); MP3, Nellymoser and Speex do not use it. Data cut short gives
+// kTagCut, but for ADPCM once its samples are all there: what follows them
+// is not read.
 MediaResult WriteDefineSound(std::uint8_t soundInfo, std::uint32_t sampleCount, ByteSource& data,
                              BinaryFile& output);
 
@@ -71,10 +88,12 @@ class SoundStreamWriter {
   SoundStreamWriter& operator=(const SoundStreamWriter&) = delete;
 
   // One block; gives its own outcome: kNone, a cause (kBlockCutShort,
-  // kAdpcmTooShort), kReadFailed, kWriteFailed or kUnknownSoundFormat.
+  // kAdpcmTooShort), kTagCut, kReadFailed, kWriteFailed or
+  // kUnknownSoundFormat. A block cut short is the stream's last.
   MediaProblem WriteBlock(ByteSource& block);
-  // Writes what is held and patches the sizes; the stream's outcome. Later
-  // calls give it again and write nothing.
+  // Writes what is held and patches the sizes; the stream's outcome, kTagCut
+  // before kBlocksDamaged when a block was cut short. Later calls give it
+  // again and write nothing.
   MediaResult Finish();
 
  private:
@@ -111,9 +130,11 @@ class VideoStreamWriter {
   // One frame's VideoData (after StreamID and FrameNum) as one video tag.
   // `lengthHint` is how many bytes the tag says follow; the tag is written
   // with that size, streamed, and its size patched when another number of
-  // bytes came (0 when not known). Gives the frame's own outcome.
+  // bytes came (0 when not known). A frame whose data is cut short is not a
+  // frame: it is left out, with kTagCut. Gives the frame's own outcome.
   MediaProblem WriteFrame(std::uint16_t frameNum, ByteSource& data, std::uint32_t lengthHint);
-  // The stream's outcome; later calls give it again.
+  // The stream's outcome, kTagCut before kFramesDamaged when a frame was cut
+  // short; later calls give it again.
   MediaResult Finish();
 
  private:

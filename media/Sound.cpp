@@ -6,6 +6,7 @@
 #include "media/Adpcm.hpp"
 #include "media/Containers.hpp"
 #include "media/Media.hpp"
+#include "media/Mp3Frames.hpp"
 #include "media/Speex.hpp"
 #include "media/StreamOutcome.hpp"
 
@@ -141,7 +142,7 @@ class SoundFile {
       case Output::kAdpcm:
         return WriteAdpcm(data, sampleCount);
       case Output::kNellymoser:
-        return WriteNellymoser(data);
+        return WriteNellymoser(data, !sampleCount);
       case Output::kSpeex:
         return WriteSpeex(data);
       case Output::kNone:
@@ -152,11 +153,11 @@ class SoundFile {
 
   // False when the output failed.
   bool Finish() {
-    bool good = true;
+    bool good = !moveFailed_;
     if (wav_) {
-      good = wav_->Finish();
+      good = wav_->Finish() && good;
     } else if (flv_) {
-      good = !flv_->Failed();
+      good = !flv_->Failed() && good;
     }
     return good && !output_.WriteFailed();
   }
@@ -167,7 +168,8 @@ class SoundFile {
   }
 
   // Only the frames: the seek samples of a DefineSound (2 bytes) or the
-  // sample count and seek samples of a stream block (4 bytes) go.
+  // sample count and seek samples of a stream block (4 bytes) go. The data
+  // goes out as stored; cut short, it is taken back to its last whole frame.
   Piece WriteMp3(ByteSource& data, std::size_t headerBytes) {
     std::uint8_t header[4];
     const ReadResult got = data.Read(header, headerBytes);
@@ -175,16 +177,36 @@ class SoundFile {
       return {MediaProblem::kReadFailed, got.error};
     }
     if (got.count < headerBytes) {
-      return {Cut(headerBytes == 4), 0};
+      return {data.CutShort() ? MediaProblem::kTagCut : Cut(headerBytes == 4), 0};
     }
-    const int error = ReadThrough(data, [this](const std::uint8_t* bytes, std::size_t n) {
+    Mp3FrameScanner frames;
+    std::uint64_t written = 0;
+    const int error = ReadThrough(data, [&](const std::uint8_t* bytes, std::size_t n) {
       output_.WriteBytes(bytes, static_cast<std::uint32_t>(n));
+      frames.Take(bytes, n);
+      written += n;
     });
-    return {error != 0 ? MediaProblem::kReadFailed : MediaProblem::kNone, error};
+    if (error != 0) {
+      return {MediaProblem::kReadFailed, error};
+    }
+    if (!data.CutShort()) {
+      return {};
+    }
+    // Asked only now: a stream that is whole never needs a position, past 4 GiB neither.
+    const std::uint32_t end = output_.Tell();
+    if (output_.Status() == FileOk) {
+      output_.SetPos(static_cast<std::uint32_t>(end - (written - frames.WholeEnd())));
+    }
+    if (output_.Status() == FileOk) {
+      output_.Truncate();
+    }
+    moveFailed_ = moveFailed_ || output_.Status() != FileOk;
+    return {MediaProblem::kTagCut, 0};
   }
 
   // Whole samples of every channel as stored; a part of one at the end is
-  // left out, so that the next block stays in step.
+  // left out, so that the next block stays in step. A DefineSound that has
+  // its SampleCount whole is whole, whatever part of a sample follows.
   Piece WriteSamples(ByteSource& data, const std::optional<std::uint32_t>& sampleCount) {
     const std::size_t frame = static_cast<std::size_t>(format_.channels * format_.bits / 8);
     std::uint64_t bytes = 0;
@@ -197,11 +219,11 @@ class SoundFile {
     if (error != 0) {
       return {MediaProblem::kReadFailed, error};
     }
-    const bool shortOfCount = sampleCount && frames < *sampleCount;
-    if (bytes % frame != 0 || shortOfCount) {
-      return {Cut(!sampleCount), 0};
+    if (data.CutShort()) {
+      return {MediaProblem::kTagCut, 0};
     }
-    return {};
+    const bool damaged = sampleCount ? frames < *sampleCount : bytes % frame != 0;
+    return {damaged ? Cut(!sampleCount) : MediaProblem::kNone, 0};
   }
 
   Piece WriteAdpcm(ByteSource& data, const std::optional<std::uint32_t>& sampleCount) {
@@ -211,6 +233,13 @@ class SoundFile {
     }
     const MediaResult outcome = DecodeAdpcm(data, format_.channels, limit, *wav_);
     samples_ += outcome.samples;
+    if (outcome.problem == MediaProblem::kReadFailed) {
+      return {outcome.problem, outcome.systemError};
+    }
+    // Past its samples the data is not read, so a cut there is not the sound's.
+    if (outcome.samples < limit && data.CutShort()) {
+      return {MediaProblem::kTagCut, 0};
+    }
     if (outcome.problem != MediaProblem::kNone) {
       return {outcome.problem, outcome.systemError};
     }
@@ -226,7 +255,7 @@ class SoundFile {
 
   // One 64-byte block (256 samples) to a tag; a part of one at the end is
   // left out.
-  Piece WriteNellymoser(ByteSource& data) {
+  Piece WriteNellymoser(ByteSource& data, bool streamBlock) {
     std::uint64_t bytes = 0;
     const int error = ReadThrough(data, [&](const std::uint8_t* block, std::size_t n) {
       bytes += n;
@@ -238,11 +267,18 @@ class SoundFile {
     if (error != 0) {
       return {MediaProblem::kReadFailed, error};
     }
-    return {bytes % kNellymoserBlock != 0 ? Cut(true) : MediaProblem::kNone, 0};
+    if (data.CutShort()) {
+      return {MediaProblem::kTagCut, 0};
+    }
+    if (bytes % kNellymoserBlock == 0) {
+      return {};
+    }
+    return {streamBlock ? MediaProblem::kBlockCutShort : MediaProblem::kPartBlock, 0};
   }
 
   // One 20 ms frame to a tag, while the frames can be told apart; what
-  // cannot be goes out whole in one last tag, counted as one frame.
+  // cannot be goes out whole in one last tag, counted as one frame. Data cut
+  // short keeps the frames told apart: the rest may end inside one.
   Piece WriteSpeex(ByteSource& data) {
     std::uint8_t window[4 * kSpeexLongestFrame];
     std::size_t size = 0;
@@ -262,7 +298,7 @@ class SoundFile {
         }
       }
       if (at == size) {
-        return {};
+        return {data.CutShort() ? MediaProblem::kTagCut : MediaProblem::kNone, 0};
       }
       const std::size_t length = SpeexFrameLength(window + at, size - at);
       if (length == 0) {
@@ -281,6 +317,10 @@ class SoundFile {
       error =
           ReadThrough(data, [this](const std::uint8_t* block, std::size_t n) { flv_->TagData(block, n); });
     }
+    if (error == 0 && data.CutShort()) {
+      flv_->DropTag();
+      return {MediaProblem::kTagCut, 0};
+    }
     flv_->EndTag();
     samples_ += kSpeexFrameSamples;
     return {error != 0 ? MediaProblem::kReadFailed : MediaProblem::kNone, error};
@@ -292,6 +332,7 @@ class SoundFile {
   std::optional<WavWriter> wav_;
   std::optional<FlvWriter> flv_;
   std::uint64_t samples_ = 0;
+  bool moveFailed_ = false;  // taking MP3 data back to its last whole frame failed
 };
 
 }  // namespace
@@ -347,7 +388,11 @@ class SoundStreamWriter::Impl {
       return result_.problem;
     }
     const Piece piece = file_->Write(block, std::nullopt);
-    NoteStreamOutcome(result_, blocks_, piece.problem, piece.error);
+    if (piece.problem == MediaProblem::kTagCut) {
+      cut_ = true;
+    } else {
+      NoteStreamOutcome(result_, blocks_, piece.problem, piece.error);
+    }
     ++blocks_;
     return piece.problem;
   }
@@ -359,7 +404,7 @@ class SoundStreamWriter::Impl {
     finished_ = true;
     const bool written = file_->Finish();
     result_.samples = file_->Samples();
-    ConcludeStream(result_, !written, MediaProblem::kBlocksDamaged);
+    ConcludeStream(result_, !written, cut_, MediaProblem::kBlocksDamaged);
     return result_;
   }
 
@@ -367,6 +412,7 @@ class SoundStreamWriter::Impl {
   std::optional<SoundFile> file_;
   MediaResult result_;
   std::uint32_t blocks_ = 0;
+  bool cut_ = false;
   bool finished_ = false;
 };
 

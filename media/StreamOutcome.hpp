@@ -28,13 +28,16 @@ inline void NoteStreamOutcome(MediaResult& result, std::uint32_t number, MediaPr
 }
 
 // The stream's problem once its file is finished: kWriteFailed when the
-// output failed, else kReadFailed after a failed read, else `damaged` when
-// any block or frame was damaged; otherwise it stays as it was.
-inline void ConcludeStream(MediaResult& result, bool writeFailed, MediaProblem damaged) {
+// output failed, else kReadFailed after a failed read, else kTagCut when its
+// last block or frame was `cut` short, else `damaged` when any block or frame
+// was damaged; otherwise it stays as it was.
+inline void ConcludeStream(MediaResult& result, bool writeFailed, bool cut, MediaProblem damaged) {
   if (writeFailed) {
     result.problem = MediaProblem::kWriteFailed;
   } else if (result.systemError != 0) {
     result.problem = MediaProblem::kReadFailed;
+  } else if (cut) {
+    result.problem = MediaProblem::kTagCut;
   } else if (result.count > 0) {
     result.problem = damaged;
   }

@@ -58,9 +58,18 @@ class VideoStreamWriter::Impl {
       return result_.problem;
     }
     const ReadResult got = data.Read(first_.get(), kFirstPart);
-    if (got.count == 0) {
-      return Note(frameNum, got.Failed() ? MediaProblem::kReadFailed : MediaProblem::kFrameEmpty, got.error);
+    if (got.Failed() && got.count == 0) {
+      return Note(frameNum, MediaProblem::kReadFailed, got.error);
     }
+    // A frame that fits the first part is known to be cut before its tag is begun.
+    if (got.count < kFirstPart && !got.Failed() && data.CutShort()) {
+      cut_ = true;
+      return MediaProblem::kTagCut;
+    }
+    if (got.count == 0) {
+      return Note(frameNum, MediaProblem::kFrameEmpty, 0);
+    }
+    const std::uint8_t cropBefore = crop_;
     const FrameHead head = ReadHead(first_.get(), got.count);
     const std::uint64_t declared = head.prefixLength + std::uint64_t{lengthHint > 0 ? lengthHint : got.count};
     flv_->BeginTag(kFlvVideo, VideoTimestamp(frameNum, info_.frameRate),
@@ -70,6 +79,12 @@ class VideoStreamWriter::Impl {
     int error = got.error;
     if (!got.Failed() && got.count == kFirstPart) {
       error = ReadRest(data, fits, bytes);
+    }
+    if (error == 0 && data.CutShort()) {
+      flv_->DropTag();
+      crop_ = cropBefore;  // a frame left out sets nothing for those after it
+      cut_ = true;
+      return MediaProblem::kTagCut;
     }
     flv_->EndTag();
     if (error != 0) {
@@ -92,7 +107,7 @@ class VideoStreamWriter::Impl {
       return result_;
     }
     finished_ = true;
-    ConcludeStream(result_, flv_->Failed() || output_.WriteFailed(), MediaProblem::kFramesDamaged);
+    ConcludeStream(result_, flv_->Failed() || output_.WriteFailed(), cut_, MediaProblem::kFramesDamaged);
     return result_;
   }
 
@@ -202,6 +217,7 @@ class VideoStreamWriter::Impl {
   std::unique_ptr<std::uint8_t[]> first_;
   MediaResult result_;
   std::uint8_t crop_ = 0;
+  bool cut_ = false;
   bool finished_ = false;
 };
 

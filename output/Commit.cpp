@@ -42,13 +42,24 @@ Commit CommitFile(TemporaryFile temporary, const String& wanted, const OutputPla
   Commit commit;
   commit.file = wanted;
   Temporaries& files = TheTemporaries();
+  const int unnamed = temporary.Descriptor();
+  // Where nothing stands, in one call: a file of no name is linked, a named
+  // one renamed.
+  const auto takeFree = [&](const String& name) {
+    return unnamed >= 0 ? files.Link(unnamed, name) : files.RenameIfFree(temporary.Name(), name);
+  };
   if (!plan.noClobber) {
     // Nothing at the name is the common case, and takes one call; what
     // stands there is looked at only then, and only a regular file replaced.
-    int reason = plan.list ? EEXIST : files.RenameIfFree(temporary.Name(), wanted);
+    int reason = plan.list ? EEXIST : takeFree(wanted);
     if (reason == EEXIST || reason == EINVAL || reason == ENOSYS) {
       commit.error = NameRefused(wanted);
-      reason = !commit.error.Failed() && !plan.list ? files.Rename(temporary.Name(), wanted) : 0;
+      if (!commit.error.Failed() && !plan.list) {
+        reason = unnamed >= 0 ? files.LinkReplacing(unnamed, TemporaryName(wanted), wanted)
+                              : files.Rename(temporary.Name(), wanted);
+      } else {
+        reason = 0;
+      }
     }
     if (reason != 0) {
       commit.error = FileError{reason};
@@ -66,7 +77,10 @@ Commit CommitFile(TemporaryFile temporary, const String& wanted, const OutputPla
     if (names.Written(name) || Exists(name)) {
       continue;
     }
-    const int reason = plan.list ? 0 : files.RenameNew(temporary.Name(), name);
+    int reason = 0;
+    if (!plan.list) {
+      reason = unnamed >= 0 ? files.Link(unnamed, name) : files.RenameNew(temporary.Name(), name);
+    }
     if (reason == EEXIST) {
       continue;  // another process took it in the meantime
     }

@@ -12,6 +12,11 @@ namespace {
 
 std::atomic<unsigned long> gTemporaryCount{0};
 
+bool NothingAt(const String& name) {
+  struct stat info {};
+  return lstat(name.CStr(), &info) != 0 && errno == ENOENT;
+}
+
 }  // namespace
 
 String TemporaryName(const String& finalName) {
@@ -34,22 +39,39 @@ FileError NameRefused(const String& name) {
   return S_ISDIR(info.st_mode) ? FileError{EISDIR} : FileError{0, Refusal::kNotRegularFile};
 }
 
+void SetMostUnnamedFiles(std::size_t most) { TheTemporaries().SetMostUnnamed(most); }
+
+TemporaryFile TemporaryFile::Unnamed(int descriptor) {
+  TemporaryFile file;
+  file.descriptor_ = descriptor;
+  return file;
+}
+
 TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   if (this != &other) {
     Discard();
+    descriptor_ = std::exchange(other.descriptor_, -1);
     name_ = other.Release();
   }
   return *this;
 }
 
 void TemporaryFile::Discard() {
-  if (Held()) {
+  if (descriptor_ >= 0) {
+    TheTemporaries().CloseUnnamed(descriptor_);
+    descriptor_ = -1;
+  }
+  if (name_.Length() > 0) {
     TheTemporaries().Remove(name_);
     name_ = String();
   }
 }
 
 String TemporaryFile::Release() {
+  if (descriptor_ >= 0) {
+    TheTemporaries().CloseUnnamed(descriptor_);
+    descriptor_ = -1;
+  }
   const String name = name_;
   name_ = String();
   return name;
@@ -65,8 +87,19 @@ bool OutputFile::Open(const String& finalName, const OutputPlan& plan, FileError
     error = FileError{file_.Status() == FileOk ? 0 : file_.SystemError()};
     return !error.Failed();
   }
+  Temporaries& files = TheTemporaries();
+  const String folder = Left(finalName, FolderLength(finalName));
+  // A file that is to replace another needs a name of its own to be
+  // renamed over it; with -n none is replaced.
+  if (files.MostUnnamed() > 0 && (plan.noClobber || NothingAt(finalName))) {
+    const int unnamed = files.CreateUnnamed(folder, file_);
+    if (unnamed >= 0) {
+      temporary_ = TemporaryFile::Unnamed(unnamed);
+      return true;
+    }
+  }
   const String temporary = TemporaryName(finalName);
-  if (!TheTemporaries().Create(temporary, Left(finalName, FolderLength(finalName)), file_)) {
+  if (!files.Create(temporary, folder, file_)) {
     error = FileError{file_.SystemError() != 0 ? file_.SystemError() : EINTR};
     return false;
   }

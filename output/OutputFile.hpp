@@ -1,11 +1,14 @@
-// Every file of a run is whole or absent: it is written under a temporary
-// name of the process's own, in its final folder, and renamed into place by
-// the commit (Commit.hpp) once its movie is done. What stands at a file's
-// final name is never opened.
+// Every file of a run is whole or absent: it is written with no name in its
+// final folder and linked into place by the commit (Commit.hpp) once its
+// movie is done; or, where that cannot be, under a temporary name of the
+// process's own, renamed into place. What stands at a file's final name is
+// never opened.
 #ifndef ZORBX_OUTPUT_OUTPUTFILE_HPP
 #define ZORBX_OUTPUT_OUTPUTFILE_HPP
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "binfile/BinaryFile.hpp"
 #include "output/FileError.hpp"
@@ -27,28 +30,44 @@ String TemporaryName(const String& finalName);
 // NameRefused("/dev/null") == FileError{0, Refusal::kNotRegularFile}
 FileError NameRefused(const String& name);
 
-// A file written under its temporary name, waiting for its commit. It is the
-// one way to give the file up: destroyed or discarded, it removes the file.
+// How many files of no name may wait open at once; past that, and with 0
+// (as at the start), files are written under temporary names.
+void SetMostUnnamedFiles(std::size_t most);
+
+// A file written, waiting for its commit: with no name, kept by a
+// descriptor, or under its temporary name. It is the one way to give the
+// file up: destroyed or discarded, it removes the file.
 class TemporaryFile {
  public:
   TemporaryFile() = default;
+  // The file under the temporary name `name`.
   explicit TemporaryFile(const String& name) : name_(name) {}
+  // The file of no name that `descriptor` keeps (Temporaries::CreateUnnamed).
+  static TemporaryFile Unnamed(int descriptor);
   ~TemporaryFile() { Discard(); }
-  TemporaryFile(TemporaryFile&& other) noexcept : name_(other.Release()) {}
+  TemporaryFile(TemporaryFile&& other) noexcept
+      : name_(other.name_), descriptor_(std::exchange(other.descriptor_, -1)) {
+    other.name_ = String();
+  }
   TemporaryFile& operator=(TemporaryFile&& other) noexcept;
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   // Whether a file waits; none for a file of a run that writes nothing.
-  bool Held() const { return name_.Length() > 0; }
+  bool Held() const { return name_.Length() > 0 || descriptor_ >= 0; }
+  // The temporary name; empty for a file of no name.
   const String& Name() const { return name_; }
+  // The descriptor of a file of no name; -1 for a named one.
+  int Descriptor() const { return descriptor_; }
   // Removes the file, if one waits.
   void Discard();
-  // The name of the file, which the caller now answers for.
+  // Lets the file go as it now stands, once the commit has given it its
+  // final name; gives the temporary name it had (empty for none).
   String Release();
 
  private:
   String name_;
+  int descriptor_ = -1;
 };
 
 class OutputFile {

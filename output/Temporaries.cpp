@@ -17,6 +17,25 @@ bool Exists(const String& name) {
   return lstat(name.CStr(), &info) == 0;
 }
 
+// Links the file of no name open as `descriptor` at `to`. /proc/self/fd
+// takes anyone's link; AT_EMPTY_PATH, where /proc is missing, only a
+// process that may read any folder.
+int LinkDescriptor(int descriptor, const String& to) {
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", descriptor);
+  errno = 0;
+  if (linkat(AT_FDCWD, path, AT_FDCWD, to.CStr(), AT_SYMLINK_FOLLOW) == 0) {
+    return 0;
+  }
+  if (errno == ENOENT && access("/proc/self/fd", F_OK) != 0) {
+    errno = 0;
+    if (linkat(descriptor, "", AT_FDCWD, to.CStr(), AT_EMPTY_PATH) == 0) {
+      return 0;
+    }
+  }
+  return errno;
+}
+
 }  // namespace
 
 int FolderLength(const String& name) {
@@ -41,6 +60,58 @@ bool Temporaries::Create(const String& name, const String& folder, BinaryFile& f
   }
   file.OpenNew(name);
   return file.Status() == FileOk;
+}
+
+void Temporaries::SetMostUnnamed(std::size_t most) {
+  const bool linkable = access("/proc/self/fd", F_OK) == 0 || geteuid() == 0;
+  mostUnnamed_ = linkable ? most : 0;
+}
+
+int Temporaries::CreateUnnamed(const String& folder, BinaryFile& file) {
+  const std::shared_lock<std::shared_mutex> pass(gate_);
+  if (unnamed_.fetch_add(1) >= mostUnnamed_.load()) {
+    --unnamed_;
+    return -1;
+  }
+  // The mode is that of a named file: 0666 less the umask.
+  const int own = open(folder.Length() > 0 ? folder.CStr() : ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  const int writer = own >= 0 ? fcntl(own, F_DUPFD_CLOEXEC, 0) : -1;
+  if (writer >= 0) {
+    file.OpenNewDescriptor(writer);
+    if (file.Status() == FileOk) {
+      return own;
+    }
+  }
+  if (own >= 0) {
+    close(own);
+  }
+  --unnamed_;
+  return -1;
+}
+
+int Temporaries::Link(int descriptor, const String& to) {
+  const std::shared_lock<std::shared_mutex> pass(gate_);
+  return LinkDescriptor(descriptor, to);
+}
+
+int Temporaries::LinkReplacing(int descriptor, const String& temporary, const String& to) {
+  const std::shared_lock<std::shared_mutex> pass(gate_);
+  const int linked = LinkDescriptor(descriptor, temporary);
+  if (linked != 0) {
+    return linked;
+  }
+  errno = 0;
+  if (std::rename(temporary.CStr(), to.CStr()) != 0) {
+    const int reason = errno;
+    unlink(temporary.CStr());
+    return reason;
+  }
+  return 0;
+}
+
+void Temporaries::CloseUnnamed(int descriptor) {
+  close(descriptor);
+  --unnamed_;
 }
 
 int Temporaries::Rename(const String& from, const String& to) {

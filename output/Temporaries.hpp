@@ -1,9 +1,13 @@
 // The process's temporary files, for the files of output/ alone: every file
-// is made, renamed and removed here, so that a signal's cleanup can find
-// them all and no call runs while it removes them.
+// is made, renamed, linked and removed here, so that a signal's cleanup can
+// find them all and no call runs while it removes them. Most files have no
+// name until their commit (O_TMPFILE), and so leave nothing behind however
+// the process ends; the others have a temporary name of the process's own.
 #ifndef ZORBX_OUTPUT_TEMPORARIES_HPP
 #define ZORBX_OUTPUT_TEMPORARIES_HPP
 
+#include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -26,6 +30,25 @@ class Temporaries {
  public:
   // Opens `name` (in `folder`) as a new file for `file`; false when it cannot.
   bool Create(const String& name, const String& folder, BinaryFile& file);
+  // How many files of no name may be open at once: the rest are named. 0
+  // (as at the start) names every file, and so does a system that cannot
+  // link such files (no /proc/self/fd, and no right to link by descriptor).
+  void SetMostUnnamed(std::size_t most);
+  std::size_t MostUnnamed() const { return mostUnnamed_.load(); }
+  // Opens a new file of no name in `folder` for `file`, within that bound;
+  // gives a descriptor of its own that keeps the file until Link or
+  // CloseUnnamed. -1, with nothing made, past the bound or where the
+  // folder's file system makes no such file (or cannot make any file).
+  int CreateUnnamed(const String& folder, BinaryFile& file);
+  // Gives the file of no name `descriptor` the name `to` where nothing
+  // stands there, in one call: 0, or the errno value (EEXIST when anything
+  // stands there, across hosts too).
+  int Link(int descriptor, const String& to);
+  // As Link, replacing a regular file at `to`: linked as `temporary` and
+  // renamed over it, with no cleanup able to run in between.
+  int LinkReplacing(int descriptor, const String& temporary, const String& to);
+  // Closes it: the file is gone, unless it was linked.
+  void CloseUnnamed(int descriptor);
   // As rename(2): 0, or the errno value.
   int Rename(const String& from, const String& to);
   // As rename where nothing stands at `to`, in one call; EEXIST otherwise.
@@ -41,6 +64,8 @@ class Temporaries {
 
  private:
   std::shared_mutex gate_;
+  std::atomic<std::size_t> mostUnnamed_{0};
+  std::atomic<std::size_t> unnamed_{0};  // files of no name open
   std::mutex setLock_;
   std::set<std::string> folders_;
   // The folder of the latest file, none before the first: most runs have one.

@@ -53,6 +53,35 @@ void WriterPool::Run(Group& group, std::function<void()> job) {
   // wait for room: the pool never makes the run slower than no pool.
   job();
   job = nullptr;
+  Done(group);
+}
+
+void WriterPool::Finish(Group& group) {
+  // With more walks than writers, the jobs of one movie may wait behind
+  // other movies' while its walk has nothing left to do but them. Jobs that
+  // wait behind none of another movie are left to the writers, in order.
+  for (;;) {
+    std::function<void()> job;
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      const auto mine = std::find_if(queue_.begin(), queue_.end(),
+                                     [&](const Queued& queued) { return queued.group == &group; });
+      const bool behindOthers =
+          std::any_of(queue_.begin(), mine, [&](const Queued& queued) { return queued.group != &group; });
+      if (mine == queue_.end() || !behindOthers) {
+        break;
+      }
+      job = std::move(mine->job);
+      queue_.erase(mine);
+    }
+    job();
+    job = nullptr;
+    Done(group);
+  }
+  group.Wait();
+}
+
+void WriterPool::Done(Group& group) {
   const std::lock_guard<std::mutex> hold(group.lock_);
   if (--group.pending_ == 0) {
     group.done_.notify_all();
@@ -73,10 +102,7 @@ void WriterPool::Work() {
     }
     next.job();
     next.job = nullptr;  // what it holds goes before the group hears of it
-    const std::lock_guard<std::mutex> hold(next.group->lock_);
-    if (--next.group->pending_ == 0) {
-      next.group->done_.notify_all();
-    }
+    Done(*next.group);
   }
 }
 
@@ -85,6 +111,15 @@ void ByteBudget::Take(std::size_t bytes) {
   std::unique_lock<std::mutex> hold(lock_);
   freed_.wait(hold, [&]() { return free_ >= bytes; });
   free_ -= bytes;
+}
+
+bool ByteBudget::TryTake(std::size_t bytes) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  if (bytes > free_) {
+    return false;
+  }
+  free_ -= bytes;
+  return true;
 }
 
 void ByteBudget::Give(std::size_t bytes) {

@@ -37,6 +37,10 @@ class WriterPool {
   // Runs `job` on one of the threads, in the order handed over; once many
   // jobs wait already, runs it at once on the calling thread.
   void Run(Group& group, std::function<void()> job);
+  // Until every job of `group` is done: the jobs of it that no thread has
+  // taken yet and that wait behind another group's are done on the calling
+  // thread, which would only wait else.
+  void Finish(Group& group);
 
  private:
   struct Queued {
@@ -44,6 +48,8 @@ class WriterPool {
     std::function<void()> job;
   };
   void Work();
+  // One job of `group` is done.
+  static void Done(Group& group);
 
   std::mutex lock_;
   std::condition_variable jobWaits_;
@@ -60,6 +66,8 @@ class ByteBudget {
   explicit ByteBudget(std::size_t bytes) : free_(bytes), total_(bytes) {}
   // Waits until `bytes` (at most the whole budget) are free, and takes them.
   void Take(std::size_t bytes);
+  // Takes `bytes` if they are free now, without waiting; false otherwise.
+  bool TryTake(std::size_t bytes);
   void Give(std::size_t bytes);
   std::size_t Total() const { return total_; }
 

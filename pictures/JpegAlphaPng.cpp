@@ -79,3 +79,16 @@ PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, ByteSource& alpha, BinaryFile
   }
   return result;
 }
+
+std::uint64_t JpegPixels(BinaryFile& jpeg) {
+  const std::uint32_t start = jpeg.Tell();
+  std::uint64_t pixels = 0;
+  {
+    JpegReader reader(jpeg);
+    if (reader.ReadHeader() != PictureProblem::kJpegUndecodable) {
+      pixels = std::uint64_t{reader.Width()} * reader.Height();
+    }
+  }
+  jpeg.SetPos(start);
+  return pixels;
+}

@@ -53,4 +53,9 @@ PictureResult EncodeLosslessPng(ByteSource& data, int version, BinaryFile& outpu
 // 1.2 million pixels with the usual 4:2:0 sampling) is kTooLarge.
 PictureResult EncodeJpegAlphaPng(BinaryFile& jpeg, ByteSource& alpha, BinaryFile& output);
 
+// The pixels of the JPEG stream that `jpeg` holds from its position, as its
+// header gives them, with `jpeg` put back there; 0 when the header cannot
+// be read. JpegPixels(a 1920 x 1080 stream) == 2073600
+std::uint64_t JpegPixels(BinaryFile& jpeg);
+
 #endif  // ZORBX_PICTURES_PICTURE_HPP

@@ -83,6 +83,10 @@ constexpr Entry kTable[] = {
     {Message::kBinaryCutShort, "Damaged data: the tag ends before its data."},
     {Message::kNoSound, "Damaged sound: it holds no sound data."},
     {Message::kNoFrame, "Damaged video: it holds no frame."},
+    {Message::kSoundCut, "Damaged sound: it is cut short; the rest is kept."},
+    {Message::kVideoCut, "Damaged video: it is cut short; the rest is kept."},
+    {Message::kBinaryCut, "Damaged data: it is cut short; the rest is kept."},
+    {Message::kPartBlock, "Damaged sound: its data ends within a Nellymoser block; the rest is kept."},
     {Message::kFontNoOutlines, "Font not written: it holds no outlines, only the name %s."},
     {Message::kFontNoOutlinesNoName, "Font not written: it holds no outlines, and no name."},
     {Message::kFontFieldsEndEarly, "Damaged font: its fields end early."},
@@ -131,6 +135,7 @@ constexpr Entry kTable[] = {
     {Message::kNeedsNumber, "option '%s' needs a number"},
     {Message::kBadJobs, "option '%s' takes a number of jobs from 0 to %d, not '%s'"},
     {Message::kBadWriters, "option '%s' takes a number of writers from 0 to %d, not '%s'"},
+    {Message::kStandardInputTwice, "'-' (standard input) may be given only once"},
     {Message::kHelp,
      "Usage: zorbx [options] <movie>...\n"
      "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"

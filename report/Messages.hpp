@@ -77,6 +77,10 @@ enum class Message {
   kBinaryCutShort,
   kNoSound,
   kNoFrame,
+  kSoundCut,  // a file kept with what was whole before the cut
+  kVideoCut,
+  kBinaryCut,
+  kPartBlock,
   kFontNoOutlines,  // the font problems; the font's name
   kFontNoOutlinesNoName,
   kFontFieldsEndEarly,
@@ -124,6 +128,7 @@ enum class Message {
   kNeedsNumber,
   kBadJobs,  // the option, the largest number and what was given
   kBadWriters,
+  kStandardInputTwice,
   kHelp,  // --help: the whole text, on several lines
   // The JSON report: its keys, then the names of the statuses.
   kKeyMovie,

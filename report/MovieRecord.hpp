@@ -5,6 +5,7 @@
 #ifndef ZORBX_REPORT_MOVIERECORD_HPP
 #define ZORBX_REPORT_MOVIERECORD_HPP
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ enum class ItemStatus {
   kListed,    // it would have been written, but the run writes nothing
   kReported,  // a tag that only gets its line
   kDamaged,   // its data is damaged: a line says how, and no file is written
+  // Its data is cut short (or ends within a unit): a line says so, and its
+  // file is written with every whole unit before the cut.
+  kDamagedKept,
   kTooLarge,
   kError,   // its file could not be created or written
   kTables,  // a JPEGTables tag: a line, no file
@@ -54,6 +58,12 @@ struct Item {
   String file;    // the file the commit gave it, when it differs
   // The file the line names.
   const String& Shown() const { return file.Length() > 0 ? file : wanted; }
+  // Whether a file is written for it (or, listing, would be): the commit
+  // gives it its name.
+  bool KeepsFile() const {
+    return status == ItemStatus::kWritten || status == ItemStatus::kListed ||
+           status == ItemStatus::kDamagedKept;
+  }
   // A problem of its data, told by `line` (the text of `message`) after its own.
   void DataProblem(ItemStatus kind, Message message, const String& line) {
     status = kind;
@@ -106,6 +116,8 @@ struct MovieRecord {
   bool reasonIsNote = false;
   bool failed = false;  // whether the run has not done its job (the exit status)
   int replaced = 0;     // pictures that replaced a file written earlier in the run
+  // How many of the first items the commit has been through already.
+  std::size_t committed = 0;
 
   // A new line of the walk, for a tag that only gets its line until its
   // file is written.
@@ -121,6 +133,16 @@ struct MovieRecord {
     return items.back();
   }
 
+  // The memory the record holds, about: itself, its texts and its items.
+  // MovieRecord().HeldBytes() == sizeof(MovieRecord)
+  std::size_t HeldBytes() const {
+    std::size_t bytes = sizeof(MovieRecord) + Bytes(name) + Bytes(reason);
+    for (const Item& item : items) {
+      bytes += sizeof(Item) + Bytes(item.wanted) + Bytes(item.file) + Bytes(item.problemLine);
+    }
+    return bytes;
+  }
+
   // How the movie ended early: cut short (kCut, "Unexpected end of file.")
   // or unreadable (kReadError, "Error reading file.", a failure of the run).
   void EndEarly(MovieStatus early, const String& why) {
@@ -130,6 +152,9 @@ struct MovieRecord {
     reason = why;
     failed = failed || early != MovieStatus::kCut;
   }
+
+ private:
+  static std::size_t Bytes(const String& text) { return static_cast<std::size_t>(text.Length()); }
 };
 
 #endif  // ZORBX_REPORT_MOVIERECORD_HPP

@@ -82,6 +82,7 @@ Message ItemStatusName(ItemStatus status) {
     case ItemStatus::kReported:
       return Message::kItemReported;
     case ItemStatus::kDamaged:
+    case ItemStatus::kDamagedKept:
       return Message::kItemDamaged;
     case ItemStatus::kTooLarge:
       return Message::kItemTooLarge;
@@ -184,7 +185,7 @@ std::string JsonReport(const MovieRecord& record) {
   json items = json::array();
   for (const Item& item : record.items) {
     const bool tables = item.status == ItemStatus::kTables;
-    const bool written = item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed || tables;
+    const bool written = item.KeepsFile() || tables;
     json entry = json::object();
     entry[Text(Message::kKeyTag)] = Text(item.label);
     entry[Text(Message::kKeyCode)] = item.code;
@@ -210,8 +211,7 @@ std::string DiagnosticLines(const MovieRecord& record) {
     const String subject = item.ownLine ? item.Shown() : record.name;
     if (IsFileFailure(item)) {
       note(subject + ": " + FileReason(item.error));
-    } else if (item.status == ItemStatus::kWritten || item.status == ItemStatus::kListed ||
-               item.status == ItemStatus::kReported) {
+    } else if (item.KeepsFile() || item.status == ItemStatus::kReported) {
       // Written all the same, less what was damaged; or a line that says it is not.
       note(subject + ": " + item.problemLine);
     } else {

@@ -12,7 +12,7 @@
 #include "run/Limits.hpp"
 
 void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord(std::size_t)>& make,
-                    const std::function<void(std::size_t, MovieRecord&)>& take) {
+                    const std::function<void(std::size_t, MovieRecord&)>& take, std::size_t lookAhead) {
   // More threads than a few for each core read no more at once.
   const std::size_t most = 4 * static_cast<std::size_t>(CoresAvailable());
   const std::size_t threads =
@@ -27,35 +27,40 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
     oneAtATime();
     return;
   }
-  // Records made ahead of the one that `take` waits for: some, so that one
-  // slow movie does not hold the others up, and few, so that memory stays
-  // that of the movies being read.
-  const std::size_t window = threads * 8;
+  // Waiting records are small (a few hundred bytes a file) and their files
+  // are on disk either way, so what bounds the look-ahead is their memory,
+  // not their count: a slow movie far behind the others then never keeps
+  // the threads from the movies after it.
   std::mutex lock;
   std::condition_variable changed;
   std::size_t next = 0;   // the next item to make
   std::size_t taken = 0;  // items handed to `take`
-  // Records made and not yet taken, from `taken` on; empty slots are still being made.
+  std::size_t held = 0;   // what the records made and not yet taken hold
+  // Records made and not yet taken, from `taken` to `next`; empty slots are
+  // still being made.
   std::deque<std::unique_ptr<MovieRecord>> slots;
+  const auto mayStart = [&]() {
+    const std::size_t ahead = next - taken;
+    return ahead < threads || (held < lookAhead && ahead < kMostAhead);
+  };
   const auto work = [&]() {
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
-      changed.wait(hold, [&]() { return next >= count || next < taken + window; });
+      changed.wait(hold, [&]() { return next >= count || mayStart(); });
       if (next >= count) {
         return;
       }
       const std::size_t i = next++;
+      slots.emplace_back();
       hold.unlock();
       auto record = std::make_unique<MovieRecord>(make(i));
+      const std::size_t bytes = record->HeldBytes();
       hold.lock();
+      held += bytes;
       slots[i - taken] = std::move(record);
       changed.notify_all();
     }
   };
-  {
-    const std::lock_guard<std::mutex> hold(lock);
-    slots.resize(window);
-  }
   std::vector<std::thread> workers;
   // A system that gives fewer threads has the movies read on fewer.
   try {
@@ -72,10 +77,10 @@ void ForEachInOrder(std::size_t count, int jobs, const std::function<MovieRecord
     std::unique_ptr<MovieRecord> record;
     {
       std::unique_lock<std::mutex> hold(lock);
-      changed.wait(hold, [&]() { return slots.front() != nullptr; });
+      changed.wait(hold, [&]() { return !slots.empty() && slots.front() != nullptr; });
       record = std::move(slots.front());
       slots.pop_front();
-      slots.emplace_back();
+      held -= record->HeldBytes();
       ++taken;
       changed.notify_all();
     }

@@ -17,6 +17,9 @@ namespace {
 // picture and the picture's read-back; and what the process holds besides.
 constexpr rlim_t kFilesPerJob = kMostMediaFilesOpen + 8;
 constexpr rlim_t kFilesBesideJobs = 16;
+// What one writer may hold open: the file it writes, and the read-back
+// JPEG files of the alpha PNGs queued for it.
+constexpr rlim_t kFilesPerWriter = 20;
 
 // What the threads of -j and of the writers need is a small part of the
 // usual 8 MiB of stack, and of a malloc arena of their own.
@@ -100,6 +103,28 @@ int JobsWithinFileLimit(int jobs) {
   const rlim_t fit =
       limit.rlim_cur > kFilesBesideJobs ? (limit.rlim_cur - kFilesBesideJobs) / kFilesPerJob : 0;
   return static_cast<int>(std::max<rlim_t>(fit, 1));
+}
+
+std::size_t UnnamedWithinFileLimit(int jobs, int writers) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+    return 0;
+  }
+  const rlim_t held = kFilesBesideJobs + kFilesPerJob * static_cast<rlim_t>(std::max(jobs, 1)) +
+                      kFilesPerWriter * static_cast<rlim_t>(std::max(writers, 0));
+  const rlim_t wanted = held + kMostUnnamedWanted;
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+    const rlimit raised{std::min(wanted, limit.rlim_max), limit.rlim_max};
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+      limit = raised;
+    }
+  }
+  if (limit.rlim_cur == RLIM_INFINITY) {
+    return kMostUnnamedWanted;
+  }
+  return limit.rlim_cur > held
+             ? static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur - held, kMostUnnamedWanted))
+             : 0;
 }
 
 int DefaultWriters(int cores, int jobs) { return std::max(0, std::min(4, cores - jobs)); }

@@ -3,6 +3,7 @@
 #ifndef ZORBX_RUN_LIMITS_HPP
 #define ZORBX_RUN_LIMITS_HPP
 
+#include <cstddef>
 #include <cstdint>
 
 // The cores this process may run on; at least 1.
@@ -27,6 +28,14 @@ int ThreadsWithinAddressSpace();
 // every file it may open, after raising that limit as far as it goes.
 // JobsWithinFileLimit(1) == 1
 int JobsWithinFileLimit(int jobs);
+
+// How many files of no name may wait open for their commit at once, beside
+// what `jobs` readers and `writers` writers hold open, after raising the
+// limit on open files for them as far as it goes: at most
+// kMostUnnamedWanted, fewer under a lower hard limit, and the files past
+// them are named. With no limit on open files it is kMostUnnamedWanted.
+constexpr std::size_t kMostUnnamedWanted = 8192;
+std::size_t UnnamedWithinFileLimit(int jobs, int writers);
 
 // The writers a run has by default: up to 4, leaving a core to each movie
 // read at once; none when no core is left over.

@@ -1,7 +1,9 @@
 #include "run/Run.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "output/WriterPool.hpp"
@@ -11,9 +13,11 @@
 #include "run/Limits.hpp"
 #include "walk/Movie.hpp"
 
-void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) {
-  for (Item& item : record.items) {
-    if (item.status != ItemStatus::kWritten) {
+void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names, std::size_t upTo) {
+  const std::size_t end = std::min(upTo, record.items.size());
+  for (; record.committed < end; ++record.committed) {
+    Item& item = record.items[record.committed];
+    if (!item.KeepsFile()) {
       continue;
     }
     if (item.incomplete) {
@@ -33,7 +37,7 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names) 
     if (commit.replaced) {
       ++record.replaced;
     }
-    if (plan.list) {
+    if (plan.list && item.status == ItemStatus::kWritten) {
       item.status = ItemStatus::kListed;
     }
   }
@@ -68,6 +72,9 @@ int RunMovies(const Options& options, Output& output) {
       JobsWithinFileLimit(std::min(options.jobs == 0 ? cores : options.jobs, std::max(threads, 1)));
   const int writers = std::min(options.writers >= 0 ? options.writers : DefaultWriters(cores, jobs),
                                std::max(threads - jobs, 0));
+  // Files wait for their commit with no name, which nothing that ends the
+  // process can leave behind, as far as open descriptors allow.
+  SetMostUnnamedFiles(options.list ? 0 : UnnamedWithinFileLimit(jobs, writers));
   std::unique_ptr<WriterPool> pool;
   if (writers > 0) {
     pool = std::make_unique<WriterPool>(writers);
@@ -75,10 +82,38 @@ int RunMovies(const Options& options, Output& output) {
   settings.walk.pool = pool.get();
   RunNames names;
   int status = kExitOk;
+  // The files of the movie to be reported next are committed as they are
+  // final, by its walk, so that only files that wait for an earlier movie's
+  // stay open; the others' when they are reported. A stream's file is
+  // final only at its timeline's end, so runs that write streams commit
+  // each movie at its end.
+  const bool early = !options.sounds && !options.video && !options.binary;
+  std::mutex commitLock;
+  // Read without the lock by walks that may not be next, written under it.
+  std::atomic<std::size_t> moviesCommitted{0};
   ForEachInOrder(
-      options.movies.size(), jobs, [&](std::size_t i) { return ExtractMovie(options.movies[i], settings); },
+      options.movies.size(), jobs,
+      [&](std::size_t i) {
+        MovieSettings movie = settings;
+        if (early) {
+          movie.walk.settled = [&, i](MovieRecord& record, std::size_t finalItems) {
+            if (finalItems <= record.committed || moviesCommitted.load() != i) {
+              return;
+            }
+            const std::lock_guard<std::mutex> hold(commitLock);
+            if (moviesCommitted == i) {
+              CommitRecord(record, plan, names, finalItems);
+            }
+          };
+        }
+        return ExtractMovie(options.movies[i], movie);
+      },
       [&](std::size_t i, MovieRecord& record) {
-        CommitRecord(record, plan, names);
+        {
+          const std::lock_guard<std::mutex> hold(commitLock);
+          CommitRecord(record, plan, names);
+          moviesCommitted = i + 1;
+        }
         const std::string report = options.json ? JsonReport(record) : TextReport(record);
         output.Report(i > 0 && !options.json ? "\n" + report : report);
         output.Diagnostics(DiagnosticLines(record));

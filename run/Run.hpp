@@ -4,6 +4,9 @@
 #ifndef ZORBX_RUN_RUN_HPP
 #define ZORBX_RUN_RUN_HPP
 
+#include <cstddef>
+#include <cstdint>
+
 #include "output/Commit.hpp"
 #include "output/OutputFile.hpp"
 #include "report/MovieRecord.hpp"
@@ -17,8 +20,10 @@ enum ExitStatus : int {
   kExitUsage = 2,    // a wrong command line, or no movie
 };
 
-// Gives the files of `record` their final names, in report order.
-void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names);
+// Gives the files of the first `upTo` items of `record` (all of them at
+// most) their final names, in report order, from the first item that an
+// earlier call left.
+void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names, std::size_t upTo = SIZE_MAX);
 
 // Every movie of `options` (one at least), each reported to `output`; gives
 // the exit status.

@@ -1,14 +1,15 @@
 // Many movies at once: records are handed over in the order of the command
 // line however they finish, so that a run with -j prints and leaves exactly
 // what -j 1 does.
-#include "run/InOrder.hpp"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -19,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "run/InOrder.hpp"
 #include "tests/support/ArchiveMovies.hpp"
 #include "tests/support/Compress.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -61,13 +63,13 @@ TEST(ForEachInOrderTest, HandsRecordsOverInOrderWithAtMostJobsAtOnce) {
         record.name = Format("%d", static_cast<int>(i));
         return record;
       };
-      // While item i is taken, items 0 to i have left the window and up to
-      // eight times `jobs` more may be made or wait: once as many have
+      // With a look-ahead of one byte, while item i is taken, items 0 to i
+      // are done and `jobs` more may be made or wait: once as many have
       // started as may, no more may start before the take ends.
       const auto take = [&](std::size_t i, MovieRecord& record) {
         EXPECT_STREQ(record.name.CStr(), std::to_string(i).c_str());
         order.push_back(i);
-        const std::size_t allowed = i + 1 + 8 * static_cast<std::size_t>(jobs);
+        const std::size_t allowed = i + 1 + static_cast<std::size_t>(jobs);
         const std::size_t reachable = jobs == 1 ? i + 1 : std::min(count, allowed);
         std::unique_lock<std::mutex> hold(lock);
         EXPECT_TRUE(waitFor(hold, [&]() { return started >= reachable; }))
@@ -77,13 +79,110 @@ TEST(ForEachInOrderTest, HandsRecordsOverInOrderWithAtMostJobsAtOnce) {
         hold.lock();
         EXPECT_LE(started, allowed) << "while item " << i << " was taken";
       };
-      ForEachInOrder(count, jobs, make, take);
+      ForEachInOrder(count, jobs, make, take, 1);
       std::vector<std::size_t> expected(count);
       for (std::size_t i = 0; i < count; ++i) {
         expected[i] = i;
       }
       EXPECT_EQ(order, expected);
     }
+  }
+}
+
+// One slow item holds up the hand-over only: the items after it are made
+// meanwhile, as far as the look-ahead lets their records wait, however far
+// behind the slow one is.
+TEST(ForEachInOrderTest, ASlowItemHoldsUpNoItemWithinTheLookAhead) {
+  constexpr std::size_t kCount = 300;
+  constexpr int kJobs = 4;
+  struct Case {
+    const char* label;
+    std::size_t slow;           // the item that is made last
+    std::size_t lookAhead;      // bytes
+    std::size_t madeWhileSlow;  // items made while it is being made
+  } cases[] = {
+      {"the first, room for all", 0, kLookAheadBytes, kCount - 1},
+      {"one far behind, room for all", 100, kLookAheadBytes, kCount - 1},
+      {"the first, room for none", 0, 1, kJobs - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t made = 0;
+    std::size_t started = 0;
+    const auto make = [&](std::size_t i) {
+      std::unique_lock<std::mutex> hold(lock);
+      ++started;
+      changed.notify_all();
+      if (i == c.slow) {
+        EXPECT_TRUE(
+            changed.wait_for(hold, std::chrono::seconds(20), [&]() { return made >= c.madeWhileSlow; }))
+            << "only " << made << " items made while item " << i << " was";
+        hold.unlock();
+        std::this_thread::yield();
+        hold.lock();
+        EXPECT_EQ(started, c.madeWhileSlow + 1);
+      } else {
+        ++made;
+        changed.notify_all();
+      }
+      MovieRecord record;
+      record.name = Format("%d", static_cast<int>(i));
+      return record;
+    };
+    std::vector<std::size_t> order;
+    ForEachInOrder(
+        kCount, kJobs, make, [&](std::size_t i, MovieRecord&) { order.push_back(i); }, c.lookAhead);
+    ASSERT_EQ(order.size(), kCount);
+    EXPECT_EQ(order.back(), kCount - 1);
+  }
+}
+
+// The files of the movie being reported are committed as they are final,
+// not at its end: with the movie's rest still unwritten in a FIFO, its
+// first pictures are in place already.
+TEST(EarlyCommitTest, TheFilesOfTheMovieBeingReportedAreInPlaceBeforeItsEnd) {
+  constexpr int kPictures = 400;
+  constexpr std::size_t kSize = 1000;
+  SwfBuilder whole;
+  SwfBuilder firstHalf;
+  for (int id = 1; id <= kPictures; ++id) {
+    const Bytes body =
+        ImageBody(static_cast<std::uint16_t>(id), StoredPicture(5, static_cast<std::size_t>(id), kSize));
+    whole.Tag(kDefineBitsJpeg2, body);
+    if (id <= kPictures / 2) {
+      firstHalf.Tag(kDefineBitsJpeg2, body);
+    }
+  }
+  const Bytes movie = whole.End().Build();
+  // Up to the end of the first half's last tag: less its own End tag.
+  const std::size_t cut = firstHalf.End().Build().size() - 2;
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const char* writers : {"--writers=0", "--writers=2"}) {
+    SCOPED_TRACE(writers);
+    TempDir dir;
+    MakeFifo(dir / "m.swf");
+    RunOptions options;
+    options.report = ReportTarget::kFile;
+    options.reportPath = dir / "report.txt";
+    options.timeoutSeconds = 60;
+    ZorbxProcess run(dir.Path(), {writers, "-o", "out", "m"}, options);
+    const int fifo = open((dir / "m.swf").c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    ASSERT_EQ(write(fifo, movie.data(), cut), static_cast<ssize_t>(cut));
+    bool inPlace = false;
+    for (int wait = 0; wait < 20000 && !inPlace; ++wait) {
+      inPlace = !NamesHolding(dir / "out", ".jpg").empty();
+      usleep(1000);
+    }
+    EXPECT_TRUE(inPlace) << "no picture in place while the movie is read";
+    EXPECT_TRUE(NamesHolding(dir / "out", "zorbx-").empty());
+    ASSERT_EQ(write(fifo, movie.data() + cut, movie.size() - cut), static_cast<ssize_t>(movie.size() - cut));
+    close(fifo);
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(NamesHolding(dir / "out", ".jpg").size(), static_cast<std::size_t>(kPictures));
   }
 }
 

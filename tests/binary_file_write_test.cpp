@@ -8,6 +8,7 @@
 
 #include "binfile/BinaryFile.hpp"
 #include "tests/support/BinaryFileFixture.hpp"
+#include "tests/support/MemorySource.hpp"
 
 namespace {
 
@@ -168,6 +169,44 @@ TEST_F(BinaryFileWriteTest, AWriteFailureIsKeptAfterLaterWritesSucceed) {
   EXPECT_TRUE(file_.WriteFailed());
   file_.OpenWrite(PathOf("out"));
   EXPECT_FALSE(file_.WriteFailed());
+}
+
+// A file ended where the next write goes keeps what is before it, and the
+// writes after go on from there; its counted length follows.
+TEST_F(BinaryFileWriteTest, TruncateEndsTheFileWhereTheNextWriteGoes) {
+  BinaryFile f;
+  f.OpenWrite(PathOf("out"));
+  f.WriteBytes(Counting(10).data(), 10);
+  f.SetPos(4);
+  f.Truncate();
+  EXPECT_EQ(f.Status(), FileOk);
+  std::uint64_t length = 0;
+  EXPECT_TRUE(f.CountedLength(length));
+  EXPECT_EQ(length, 4u);
+  f.WriteBytes(Bytes{0xAA, 0xBB}.data(), 2);
+  EXPECT_TRUE(f.CountedLength(length));
+  EXPECT_EQ(length, 6u);
+  f.Close();
+  EXPECT_EQ(f.Status(), FileOk);
+  EXPECT_EQ(ReadFile(dir_ / "out"), (Bytes{0, 1, 2, 3, 0xAA, 0xBB}));
+}
+
+TEST_F(BinaryFileWriteTest, TruncateWithoutPositionsFails) {
+  BinaryFile closed;
+  closed.Truncate();
+  EXPECT_EQ(closed.Status(), FileSeekError);
+  const Bytes data = Counting(3);
+  std::size_t position = 0;
+  swftest::MemorySource source(data, position);
+  BinaryFile fromSource;
+  fromSource.OpenSource(source);
+  fromSource.Truncate();
+  EXPECT_EQ(fromSource.Status(), FileSeekError);
+  OpenWith({1, 2, 3});
+  file_.Truncate();  // opened for reading only: the system refuses
+  EXPECT_EQ(file_.Status(), FileWriteError);
+  file_.Close();
+  EXPECT_EQ(ReadFile(dir_ / "data"), (Bytes{1, 2, 3}));
 }
 
 TEST_F(BinaryFileWriteTest, OpenWriteNoFollowRefusesALinkAtTheName) {

@@ -61,6 +61,11 @@ Parsed Wrong(std::string problem) {
   return Parsed{Request::kWrongCommandLine, false, false, "", {}, std::move(problem)};
 }
 
+// Standard input named more than once: a movie list the run cannot read.
+Parsed StandardInputTwice() {
+  return Parsed{Request::kWrongMovies, false, false, "", {}, "'-' (standard input) may be given only once"};
+}
+
 TEST(CommandLineParseTest, Table) {
   struct Case {
     std::vector<std::string> arguments;
@@ -90,6 +95,11 @@ TEST(CommandLineParseTest, Table) {
       {{"-z", "--", "-a", "--", "m"}, Runs({"-a", "--", "m"}, true)},
       {{"m", "--", "-o"}, Runs({"m", "-o"})},
       {{"-"}, Runs({"-"})},
+      {{"a", "-", "b"}, Runs({"a", "-", "b"})},
+      {{"-", "-"}, StandardInputTwice()},
+      {{"-j", "2", "-", "m", "-"}, StandardInputTwice()},
+      {{"-", "--", "-"}, StandardInputTwice()},
+      {{"-h", "-", "-"}, Asked(Request::kHelp, {"-", "-"})},
       {{"-h"}, Asked(Request::kHelp)},
       {{"--help", "m"}, Asked(Request::kHelp, {"m"})},
       {{"--he"}, Asked(Request::kHelp)},

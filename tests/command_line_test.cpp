@@ -48,6 +48,26 @@ TEST(CommandLineTest, HelpAndVersion) {
   EXPECT_TRUE(dir.Files().empty());
 }
 
+// Two readers cannot share one pipe: standard input may be named once, and
+// a second time is a wrong command line, told in its one line, whatever -j
+// says, before anything is read.
+TEST(CommandLineTest, StandardInputOnlyOnce) {
+  TempDir dir;
+  WriteFile(dir / "movie.swf", MovieWithImage(1));
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"-", "-"}, {"-j", "2", "-", "-"}, {"-z", "movie", "-", "-j", "1", "--", "-"}}) {
+    SCOPED_TRACE(arguments.size());
+    RunOptions options;
+    options.inputSource = InputSource::kPipe;
+    options.input = MovieWithImage(2);
+    const auto run = RunZorbxProgram(dir.Path(), arguments, options);
+    EXPECT_EQ(run.errors, "zorbx: '-' (standard input) may be given only once\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.exitStatus, 2);
+  }
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"movie.swf"});
+}
+
 TEST(CommandLineTest, WrongOptions) {
   struct Case {
     std::vector<std::string> arguments;

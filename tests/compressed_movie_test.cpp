@@ -218,6 +218,45 @@ TEST(CompressedMovieTest, ZwsEndingAnywhereAroundTheReadBlocks) {
   }
 }
 
+// An LZMA end marker damaged in its last byte, after every byte that the
+// header declares: the data ends at that size, so nothing after it is
+// judged, in a tiny movie and wherever the LZMA data ends around the first
+// 64 KiB block that the decoder reads. (zlib's check is judged, above.)
+TEST(CompressedMovieTest, ZwsDamagedPastItsDeclaredBytesAnywhereAroundTheReadBlock) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  constexpr std::size_t kBeforeTheData = 17;
+  const auto movieWith = [](const Bytes& noise) {
+    return SwfBuilder()
+        .Tag(kDefineBitsJpeg2, ImageBody(1, kTinyImage))
+        .LongTag(77, noise)
+        .Tag(kDefineBitsJpeg2, ImageBody(2, kTinyImage))
+        .End()
+        .Build();
+  };
+  const auto fileSize = [&movieWith](const Bytes& noise) {
+    return swftest::CompressZws(movieWith(noise), 0).size();
+  };
+  std::map<std::size_t, Bytes> payloads =
+      swftest::NoiseMeasuring(kBlock + kBeforeTheData - 12, kBlock + kBeforeTheData + 12, fileSize);
+  payloads[0] = {};
+  for (const auto& [size, noise] : payloads) {
+    Bytes zws = swftest::CompressZws(movieWith(noise), 0);
+    zws.back() ^= 0xFF;
+    SCOPED_TRACE("a file of " + std::to_string(zws.size()) + " bytes");
+    const Outcome run = RunOn(zws);
+    EXPECT_EQ(run.lines, "DefineBits2 -> movie1.jpg\nDefineBits2 -> movie2.jpg\n");
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.exitStatus, 0);
+  }
+  Bytes tiny = swftest::CompressZws(SwfBuilder().Tag(kDefineBitsJpeg2, ImageBody(1, {1})).End().Build(), 0);
+  tiny.back() ^= 0xFF;
+  ASSERT_EQ(tiny.size(), 46u);
+  const Outcome run = RunOn(tiny);
+  EXPECT_EQ(run.lines, "DefineBits2 -> movie1.jpg\n");
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.exitStatus, 0);
+}
+
 // A movie sent through a FIFO cannot be moved in by seeking: the tags that
 // the walk passes over, one of them longer than what is read ahead, are
 // read through, and every form reads as from a file.

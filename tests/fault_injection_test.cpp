@@ -138,8 +138,8 @@ class FaultInjectionTest : public ::testing::Test {
   }
 
   // The numbers (from 1) of the calls of the kind that `trace` names that a
-  // plain run makes on its image files, which it writes under temporary
-  // names of the process's own. strace counts the calls of each thread
+  // plain run makes on its image files, which it writes with no name or
+  // under temporary names of the process's own. strace counts the calls of each thread
   // apart, and so do these numbers: one that is also the number of another
   // call of some thread (a sanitizer's runtime writes to pipes of its own,
   // and fails its run when that fails) is left out.
@@ -162,7 +162,11 @@ class FaultInjectionTest : public ::testing::Test {
       const std::size_t end = call.find(">,");
       const std::size_t endOfClose = call.find(">)");
       const std::string file = call.substr(0, std::min(end, endOfClose));
-      if (file.find(".zorbx-") != std::string::npos && file.find(".jpg") != std::string::npos) {
+      // A file of no name shows as "<folder>/#<inode>>(deleted)"; a named
+      // one by its temporary name.
+      const bool unnamed =
+          file.find("/#") != std::string::npos && file.find(">(deleted)") != std::string::npos;
+      if (unnamed || (file.find(".zorbx-") != std::string::npos && file.find(".jpg") != std::string::npos)) {
         numbers.push_back(number);
       } else {
         others.insert(number);
@@ -331,12 +335,14 @@ TEST_F(FaultInjectionTest, EveryFailedWriteOfAnImageIsReported) {
 
 // Without writers the walk closes the images itself. A failed close in a
 // writer cannot be had alone: the nth close of the walk's thread, made too,
-// is then one of the loader's.
+// is then one of the loader's. Each image of no name is closed twice: once
+// written, and once linked into place, when its bytes are out already and
+// a failed close loses nothing.
 TEST_F(FaultInjectionTest, EveryFailedCloseOfAnImageIsReported) {
   writers_ = 0;
   const int runs =
       ForEveryImageCall("close", "error=EIO", [this](const Outcome& run) { ExpectOneImageReported(run); });
-  EXPECT_EQ(runs, 4);
+  EXPECT_EQ(runs, 8);
 }
 
 // A read error is not the end of the movie: the walk stops there, nothing

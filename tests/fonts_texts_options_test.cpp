@@ -1,13 +1,17 @@
 // Fonts and texts with the program's other options: -j against -j 1 byte
 // for byte, the JSON report's items, -l, -n, -o, and -z for both kinds of
 // compressed movie.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/ArchiveMovies.hpp"
 #include "tests/support/Compress.hpp"
 #include "tests/support/FontMovies.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -119,6 +123,60 @@ TEST(FontsAndTextsOptions, JsonItems) {
             R"("problem":"Damaged text: font 9 is not defined."}]})"
             "\n");
   EXPECT_EQ(bad.files.size(), 1u);
+}
+
+// The files of the movie being reported are committed as they are final:
+// with the movie's rest still unwritten in a FIFO, the pictures before its
+// font are in place, while the font, final only at the movie's end, and
+// the picture and text after it wait for that end.
+TEST(FontsAndTextsOptions, AFontAndWhatFollowsItWaitForTheMoviesEnd) {
+  // More than the reader's buffers before the font and after it, so that
+  // the font's tag is read while the movie's rest is held back.
+  SwfBuilder head;
+  for (std::uint16_t id = 1; id <= 200; ++id) {
+    head.Tag(kDefineBitsJpeg2, ImageBody(id, StoredPicture(3, id, 1000)));
+  }
+  head.Tag(kDefineFont2, SimpleFont2(500, "Zorbel Sans", {kBoxGlyph}, {'a'}))
+      .Tag(kDefineText, DefineTextBody(11, 501, {TextRecordSpec{500, 0, 100, false, {0}}}));
+  for (std::uint16_t id = 201; id <= 300; ++id) {
+    head.Tag(kDefineBitsJpeg2, ImageBody(id, StoredPicture(3, id, 1000)));
+  }
+  const std::size_t cut = head.Build().size();
+  for (std::uint16_t id = 301; id <= 400; ++id) {
+    head.Tag(kDefineBitsJpeg2, ImageBody(id, StoredPicture(3, id, 1000)));
+  }
+  const Bytes movie = head.End().Build();
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const char* writers : {"--writers=0", "--writers=2"}) {
+    SCOPED_TRACE(writers);
+    TempDir dir;
+    MakeFifo(dir / "m.swf");
+    RunOptions options;
+    options.report = ReportTarget::kFile;
+    options.reportPath = dir / "report.txt";
+    options.timeoutSeconds = 60;
+    ZorbxProcess run(dir.Path(), {writers, "--fonts", "--texts", "-o", "out", "m"}, options);
+    const int fifo = open((dir / "m.swf").c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    ASSERT_EQ(write(fifo, movie.data(), cut), static_cast<ssize_t>(cut));
+    std::size_t inPlace = 0;
+    for (int wait = 0; wait < 20000 && inPlace < 200; ++wait) {
+      inPlace = NamesHolding(dir / "out", ".jpg").size();
+      usleep(1000);
+    }
+    EXPECT_EQ(inPlace, 200u) << "the pictures before the font, while the movie is read";
+    usleep(200 * 1000);
+    EXPECT_EQ(NamesHolding(dir / "out", ".jpg").size(), 200u) << "none after the font before the movie's end";
+    EXPECT_FALSE(FileExists(dir / "out/m500.ttf"));
+    EXPECT_FALSE(FileExists(dir / "out/m501.txt"));
+    ASSERT_EQ(write(fifo, movie.data() + cut, movie.size() - cut), static_cast<ssize_t>(movie.size() - cut));
+    close(fifo);
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.exitStatus, 0) << result.errors;
+    EXPECT_EQ(NamesHolding(dir / "out", ".jpg").size(), 400u);
+    EXPECT_EQ(ReadFile(dir / "out/m501.txt"), Text("a\n"));
+    EXPECT_TRUE(FileExists(dir / "out/m500.ttf"));
+  }
 }
 
 // -l reads and checks as a real run does and writes nothing; -n keeps the

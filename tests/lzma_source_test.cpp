@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "decompress/LzmaSource.hpp"
@@ -163,6 +164,31 @@ TEST(LzmaSourceTest, TheCompressedDataEndsAnywhereAroundTheInputBlock) {
         EXPECT_EQ(got.drained.error, 0);
         EXPECT_TRUE(got.drained.bytes == payload) << got.drained.bytes.size() << " of " << payload.size();
       }
+    }
+  }
+}
+
+// The end marker damaged in its last byte, after every byte of the size
+// given: the data ends whole at its size, wherever the compressed data ends
+// against the input blocks, and whatever the reads; with no size to end it,
+// the damage is met.
+TEST(LzmaSourceTest, NothingPastItsSizeIsJudgedAnywhereAroundTheInputBlock) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::map<std::size_t, Bytes> payloads =
+      NoiseMeasuring(kBlock - 16, kBlock + 16, [](const Bytes& noise) { return Lzma(noise, 0).data.size(); });
+  ASSERT_EQ(payloads.size(), 33U);
+  payloads[0] = Data();
+  for (const auto& [compressedLength, payload] : payloads) {
+    RawLzma lzma = Lzma(payload, 0);
+    lzma.data.back() ^= 0xFF;
+    for (const std::size_t step : {std::size_t{4096}, kBlock, std::size_t{1} << 20}) {
+      SCOPED_TRACE(std::to_string(lzma.data.size()) + " compressed bytes, reads of " + std::to_string(step));
+      const Decoded sized = Decode(lzma.data, PropertiesOf(lzma), payload.size(), step);
+      EXPECT_EQ(sized.drained.error, 0);
+      EXPECT_TRUE(sized.drained.bytes == payload) << sized.drained.bytes.size() << " of " << payload.size();
+      const Decoded unsized = Decode(lzma.data, PropertiesOf(lzma), kNoSize, step);
+      EXPECT_EQ(unsized.drained.error, EBADMSG);
+      EXPECT_TRUE(IsPrefix(unsized.drained.bytes, payload));
     }
   }
 }

@@ -4,6 +4,7 @@
 // ffmpeg's own encoder gives 4-bit data of a real sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -160,6 +161,25 @@ TEST(AdpcmSound, EveryCutLength) {
     }
   }
   EXPECT_EQ(before, 2000u);
+}
+
+// Data that a cut tag held keeps its whole codes, as many as the layout
+// gives (46 bits for the first stereo sample, then 6 a sample): cut short,
+// unless all of SampleCount's samples came before the cut.
+TEST(AdpcmSound, EveryCutOfATagCutShortKeepsTheWholeCodes) {
+  TempDir dir;
+  const Bytes data = AdpcmData(3, 1700, 9);
+  ASSERT_EQ(WriteSound(dir / "whole.wav", AdpcmInfo(true), 2000, data).problem, MediaProblem::kNone);
+  const Bytes whole = WavSamples(ReadFile(dir / "whole.wav"), 2);
+  for (std::size_t cut = 0; cut < data.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::uint64_t bits = cut * 8;
+    const std::uint64_t samples = bits < 46 ? 0 : std::min<std::uint64_t>(2000, 1 + (bits - 46) / 6);
+    const MediaResult result = WriteSound(dir / "cut.wav", AdpcmInfo(true), 2000, Head(data, cut), true);
+    ASSERT_EQ(result.samples, samples);
+    ASSERT_EQ(result.problem, samples < 2000 ? MediaProblem::kTagCut : MediaProblem::kNone);
+    ASSERT_EQ(WavSamples(ReadFile(dir / "cut.wav"), 2), Head(whole, samples * 4));
+  }
 }
 
 // ffmpeg's own encoder: 4-bit packets of a real sound, one to a block.

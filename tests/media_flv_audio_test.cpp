@@ -4,6 +4,7 @@
 // same tags, and ffmpeg must decode both files alike.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "media/Media.hpp"
@@ -124,6 +125,31 @@ TEST(NellymoserSound, StreamBlocks) {
   EXPECT_EQ(DecodeAudio(dir / "ours.flv"), DecodeAudio(dir / "theirs.flv"));
 }
 
+// A DefineSound not of whole 64-byte blocks keeps the whole ones, and says
+// so; data that a cut tag held keeps every whole block before the cut.
+TEST(NellymoserSound, WholeBlocksOfDataNotOfWholeBlocksOrCutShort) {
+  TempDir dir;
+  const Encoded encoded = EncodeWithFfmpeg(dir, {"-ar", "22050", "-ac", "1", "-c:a", "nellymoser"});
+  ASSERT_GT(encoded.tags.size(), 4u);
+  const Bytes data = Concat({encoded.packets[0], encoded.packets[1], encoded.packets[2], encoded.packets[3]});
+  ASSERT_EQ(data.size(), 256u);
+  for (std::size_t held = 0; held < data.size(); ++held) {
+    SCOPED_TRACE(held);
+    for (const bool cut : {false, true}) {
+      const MediaResult result = WriteSound(dir / "ours.flv", encoded.info, 0, Slice(data, 0, held), cut);
+      EXPECT_EQ(result.problem, cut              ? MediaProblem::kTagCut
+                                : held % 64 == 0 ? MediaProblem::kNone
+                                                 : MediaProblem::kPartBlock);
+      const FlvFile ours = ReadFlv(ReadFile(dir / "ours.flv"));
+      ASSERT_TRUE(ours.valid);
+      ASSERT_EQ(ours.tags.size(), held / 64);
+      for (std::size_t i = 0; i < ours.tags.size(); ++i) {
+        EXPECT_EQ(ours.tags[i].body, encoded.tags[i].body);
+      }
+    }
+  }
+}
+
 // Speex frames of several modes (the quality picks them; voice activity
 // detection adds the short frames of silence): one frame, 20 ms, to a tag.
 TEST(SpeexSound, OneFrameToATagAtEveryQuality) {
@@ -202,6 +228,33 @@ TEST(SpeexSound, FramesWithoutTheirPaddingAreNotCut) {
   ASSERT_EQ(ours.tags.size(), 4u);
   EXPECT_EQ(ours.tags[2].body, encoded.tags[2].body);
   EXPECT_EQ(ours.tags[3].body, Concat({{encoded.info}, changed, encoded.packets[4]}));
+}
+
+// Data that a cut tag held keeps the frames that can be told apart before
+// the cut, and nothing of the one it cuts.
+TEST(SpeexSound, EveryCutKeepsTheWholeFrames) {
+  TempDir dir;
+  const Encoded encoded = EncodeWithFfmpeg(dir, {"-ar", "16000", "-ac", "1", "-c:a", "libspeex"});
+  ASSERT_GT(encoded.packets.size(), 6u);
+  Bytes data;
+  std::vector<std::size_t> ends;
+  for (std::size_t i = 0; i < 6; ++i) {
+    data.insert(data.end(), encoded.packets[i].begin(), encoded.packets[i].end());
+    ends.push_back(data.size());
+  }
+  for (std::size_t held = 0; held < data.size(); ++held) {
+    SCOPED_TRACE(held);
+    const MediaResult result = WriteSound(dir / "ours.flv", encoded.info, 0, Slice(data, 0, held), true);
+    EXPECT_EQ(result.problem, MediaProblem::kTagCut);
+    const auto whole = static_cast<std::size_t>(
+        std::count_if(ends.begin(), ends.end(), [held](std::size_t end) { return end <= held; }));
+    const FlvFile ours = ReadFlv(ReadFile(dir / "ours.flv"));
+    ASSERT_TRUE(ours.valid);
+    ASSERT_EQ(ours.tags.size(), whole);
+    for (std::size_t i = 0; i < whole; ++i) {
+      EXPECT_EQ(ours.tags[i].body, encoded.tags[i].body);
+    }
+  }
 }
 
 // In a stream each block is framed on its own; a block that cannot be

@@ -681,8 +681,9 @@ TEST(BinaryData, EachTagsDataAsItIs) {
 
 // Damaged data is the movie's fault: a line after the tag's (or alone, for
 // a block or a frame that belongs to nothing), no file for a damaged
-// DefineSound, the rest kept for a stream, the walk going on (to the
-// DefineBinaryData after each case's tags) and the exit status 0.
+// DefineSound, the rest kept for a stream (less a block or a frame that its
+// sprite cuts short), the walk going on (to the DefineBinaryData after each
+// case's tags) and the exit status 0.
 TEST(DamagedMedia, LinesFilesAndTheWalkGoingOn) {
   const Bytes b1 = RandomBytes(40, 1), b2 = RandomBytes(23, 2), b3 = RandomBytes(6, 3),
               b4 = RandomBytes(9, 4);
@@ -832,17 +833,17 @@ TEST(DamagedMedia, LinesFilesAndTheWalkGoingOn) {
        {}},
       {"sprite whose last block runs past its end",
        cutSprite(4, Concat({head(0x3A), block(b1)}), kSoundStreamBlock, b3),
-       "SoundStream -> movie4.wav\n",
+       "SoundStream -> movie4.wav\nDamaged sound: it is cut short; the rest is kept.\n",
        {"movie4.wav"},
        {{"movie4.wav", Concat({b1, b3})}},
        {}},
       {"sprite whose last frame runs past its end",
        Concat({video(3), frame(0, key),
                cutSprite(4, frame(1, inter), kVideoFrame, VideoFrameBody(1, 2, inter)), frame(3, inter)}),
-       "DefineVideoStream -> movie1.flv\nDamaged video: frame 2 is cut short; the rest is kept.\n",
+       "DefineVideoStream -> movie1.flv\nDamaged video: it is cut short; the rest is kept.\n",
        {"movie1.flv"},
        {},
-       {{"movie1.flv", {key, inter, inter, inter}}}},
+       {{"movie1.flv", {key, inter, inter}}}},
       {"sprite too short for its frame count", TagBytes(kDefineSprite, {4, 0, 1}), "", {}, {}, {}},
       {"sprite with no End tag",
        TagBytes(kDefineSprite, SpriteBody(4, Concat({head(0x3A), block(b1)}), false), true),

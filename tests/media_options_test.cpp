@@ -348,9 +348,9 @@ bool StandsFor(const std::string& line, const std::string& whole) {
 // Every cut of a movie with a video stream open across a DefineSound, a
 // sprite's stream and embedded data: the lines are the whole run's up to
 // the cut, less the lines that tell what the cut damaged, and "Unexpected
-// end of file."; the DefineSound is whole or absent, and every other file is
-// whole as far as the movie goes: well formed, read by ffmpeg, its samples
-// and frames the whole run's first ones.
+// end of file."; every file is whole as far as the movie goes: well formed,
+// read by ffmpeg, its samples the whole run's first ones, its frames the
+// whole run's first ones and never a part of one.
 TEST(MediaCuts, EveryCutOfAMovieWithASoundAStreamInASpriteAndAVideo) {
   TempDir dir;
   const VideoFrames video = MakeVideoFrames(dir, 3, 3, 16, 16);
@@ -378,7 +378,6 @@ TEST(MediaCuts, EveryCutOfAMovieWithASoundAStreamInASpriteAndAVideo) {
             "DefineBinaryData -> movie9.bin\n");
   ASSERT_EQ(whole.exitStatus, 0);
   const std::vector<std::string> wholeLines = Lines(whole.lines);
-  const Bytes wholeSamples = ReadWav(whole.files.at("movie5.wav")).samples;
   const FlvFile wholeFlv = ReadFlv(whole.files.at("movie7.flv"));
   ASSERT_EQ(wholeFlv.tags.size(), 3u);
   const std::string path = dir / "check.flv";
@@ -427,35 +426,27 @@ TEST(MediaCuts, EveryCutOfAMovieWithASoundAStreamInASpriteAndAVideo) {
       SCOPED_TRACE(name);
       ASSERT_EQ(whole.files.count(name), 1u);
       const Bytes& full = whole.files.at(name);
-      if (name == "movie1.wav") {
-        ASSERT_EQ(bytes, full);
-      } else if (name == "movie9.bin") {
+      if (name == "movie9.bin") {
         ASSERT_TRUE(IsPrefix(bytes, full));
-      } else if (name == "movie5.wav") {
+      } else if (name == "movie1.wav" || name == "movie5.wav") {
         const WavFile wav = ReadWav(bytes);
         ASSERT_TRUE(wav.valid);
-        ASSERT_TRUE(IsPrefix(wav.samples, wholeSamples));
+        ASSERT_TRUE(IsPrefix(wav.samples, ReadWav(full).samples));
         if (samplesOf.count(bytes) == 0) {
           WriteFile(dir / "check.wav", bytes);
-          samplesOf[bytes] = DecodeAudio(dir / "check.wav");
+          samplesOf[bytes] = DecodeAudio(dir / "check.wav", wav.bits == 8 ? "u8" : "s16le");
         }
         ASSERT_EQ(samplesOf[bytes], wav.samples);
       } else {
         const FlvFile flv = ReadFlv(bytes);
         ASSERT_TRUE(flv.valid);
+        ASSERT_GE(flv.tags.size(), 1u);
         ASSERT_LE(flv.tags.size(), 3u);
         for (std::size_t i = 0; i < flv.tags.size(); ++i) {
           ASSERT_EQ(flv.tags[i].timestamp, wholeFlv.tags[i].timestamp);
-          ASSERT_TRUE(i + 1 == flv.tags.size() ? IsPrefix(flv.tags[i].body, wholeFlv.tags[i].body)
-                                               : flv.tags[i].body == wholeFlv.tags[i].body);
+          ASSERT_EQ(flv.tags[i].body, wholeFlv.tags[i].body);
         }
-        const bool lastWhole =
-            !flv.tags.empty() && flv.tags.back().body == wholeFlv.tags[flv.tags.size() - 1].body;
-        const std::size_t wholeTags = flv.tags.size() - (lastWhole || flv.tags.empty() ? 0 : 1);
-        if (wholeTags == 0) {
-          // ffmpeg opens no FLV whose only frame is cut short, as it finds no picture size there.
-          continue;
-        }
+        const std::size_t wholeTags = flv.tags.size();
         if (hashesOf.count(bytes) == 0) {
           WriteFile(path, bytes);
           hashesOf[bytes] = FrameHashes(path);

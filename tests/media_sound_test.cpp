@@ -3,10 +3,12 @@
 // own reading of the same data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "media/Media.hpp"
+#include "media/Mp3Frames.hpp"
 #include "tests/support/MediaMovies.hpp"
 #include "tests/support/MediaTools.hpp"
 #include "tests/support/TestFiles.hpp"
@@ -86,8 +88,12 @@ TEST(PcmSound, DefineSoundShortOfItsSampleCountOrEndingInASample) {
   } const cases[] = {
       {0x3F, 400, 100, MediaProblem::kNone, 400},
       {0x3F, 400, 101, MediaProblem::kSoundCutShort, 400},
-      {0x3F, 403, 100, MediaProblem::kSoundCutShort, 400},
-      {0x3E, 201, 100, MediaProblem::kSoundCutShort, 200},
+      // Its samples all there, with a part of one more after them: that part is left out.
+      {0x3F, 403, 100, MediaProblem::kNone, 400},
+      {0x3E, 201, 100, MediaProblem::kNone, 200},
+      {0x3E, 1401, 700, MediaProblem::kNone, 1400},
+      {0x3F, 405, 100, MediaProblem::kNone, 404},
+      {0x3E, 199, 100, MediaProblem::kSoundCutShort, 198},
       {0x0C, 99, 100, MediaProblem::kSoundCutShort, 99},
       {0x0C, 120, 100, MediaProblem::kNone, 120},
       {0x0C, 0, 0, MediaProblem::kNone, 0},
@@ -99,6 +105,38 @@ TEST(PcmSound, DefineSoundShortOfItsSampleCountOrEndingInASample) {
     const std::string path = dir / "sound.wav";
     EXPECT_EQ(WriteSound(path, c.info, c.sampleCount, data).problem, c.problem);
     EXPECT_EQ(DecodeAudio(path, (c.info & 2) != 0 ? "s16le" : "u8"), Slice(data, 0, c.keptBytes));
+  }
+}
+
+// Data that a cut tag held, cut at every length: the whole sample frames
+// before the cut are written, of every layout, and no part of one.
+TEST(PcmSound, EveryCutKeepsTheWholeSampleFrames) {
+  struct Case {
+    std::uint8_t info;
+    std::size_t frameBytes;
+  } const cases[] = {{0x3F, 4}, {0x3E, 2}, {0x30, 1}, {0x71, 2}, {0x82, 1}};
+  TempDir dir;
+  const std::string path = dir / "sound.wav";
+  for (const Case& c : cases) {
+    const Bytes data = RandomBytes(40, c.info);
+    for (std::size_t held = 0; held < data.size(); ++held) {
+      SCOPED_TRACE(std::to_string(c.info) + ", " + std::to_string(held) + " bytes");
+      const MediaResult result = WriteSound(path, c.info, 40, Slice(data, 0, held), true);
+      EXPECT_EQ(result.problem, MediaProblem::kTagCut);
+      EXPECT_EQ(result.samples, held / c.frameBytes);
+      const WavFile wav = ReadWav(ReadFile(path));
+      EXPECT_TRUE(wav.valid);
+      EXPECT_EQ(wav.samples, Slice(data, 0, held / c.frameBytes * c.frameBytes));
+    }
+  }
+  // A cut stream keeps its blocks before the cut block, whatever was damaged before them.
+  for (std::size_t held = 0; held < 10; ++held) {
+    SCOPED_TRACE(std::to_string(held) + " bytes of the stream's last block");
+    const Bytes first = RandomBytes(8, 1), odd = RandomBytes(7, 2), last = RandomBytes(10, 3);
+    const MediaResult result = WriteStream(path, 0x3F, {first, odd, Slice(last, 0, held)}, nullptr, true);
+    EXPECT_EQ(result.problem, MediaProblem::kTagCut);
+    EXPECT_EQ(ReadWav(ReadFile(path)).samples,
+              Concat({first, Slice(odd, 0, 4), Slice(last, 0, held / 4 * 4)}));
   }
 }
 
@@ -255,6 +293,97 @@ TEST_F(Mp3Sound, StreamBlocksLoseTheirFourBytes) {
   EXPECT_EQ(ReadFile(dir_ / "out.mp3"), frames_);
   WriteFile(dir_ / "movie.swf", SoundStreamMovie(0x2A, good, 1152));
   EXPECT_EQ(DecodeAudio(dir_ / "out.mp3"), DecodeAudio(dir_ / "movie.swf"));
+}
+
+// Data cut short keeps its frames up to the last whole one, as their headers
+// tell (the test's own reading of them), in a DefineSound and in a stream's
+// block; after a header that is not a frame's, no frame is whole.
+TEST_F(Mp3Sound, EveryCutKeepsTheWholeFrames) {
+  const Bytes frames = Mp3Frames(dir_, 22050, 0.1, 8);
+  const std::vector<std::size_t> lengths = Mp3FrameLengths(frames);
+  ASSERT_GE(lengths.size(), 3u);
+  const auto wholeFrames = [&lengths](std::size_t bytes) {
+    std::size_t end = 0;
+    for (const std::size_t length : lengths) {
+      if (end + length > bytes) {
+        break;
+      }
+      end += length;
+    }
+    return end;
+  };
+  const Bytes sound = Concat({Word(576), frames});
+  for (std::size_t held = 0; held < sound.size(); ++held) {
+    SCOPED_TRACE(std::to_string(held) + " bytes");
+    EXPECT_EQ(WriteSound(dir_ / "out.mp3", 0x2A, 0, Slice(sound, 0, held), true).problem,
+              MediaProblem::kTagCut);
+    EXPECT_EQ(ReadFile(dir_ / "out.mp3"), Slice(frames, 0, held < 2 ? 0 : wholeFrames(held - 2)));
+  }
+  const Bytes block = Concat({DWord(0x00000480), frames});
+  for (std::size_t held = 0; held < block.size(); ++held) {
+    SCOPED_TRACE(std::to_string(held) + " bytes of the last block");
+    const MediaResult result =
+        WriteStream(dir_ / "out.mp3", 0x2A, {block, Slice(block, 0, held)}, nullptr, true);
+    EXPECT_EQ(result.problem, MediaProblem::kTagCut);
+    EXPECT_EQ(ReadFile(dir_ / "out.mp3"),
+              Concat({frames, Slice(frames, 0, held < 4 ? 0 : wholeFrames(held - 4))}));
+  }
+  const std::size_t two = lengths[0] + lengths[1];
+  const Bytes lost =
+      Concat({Slice(frames, 0, two), {0x12, 0x34, 0x56, 0x78}, Slice(frames, two, frames.size())});
+  EXPECT_EQ(WriteSound(dir_ / "out.mp3", 0x2A, 0, Concat({Word(0), lost}), true).problem,
+            MediaProblem::kTagCut);
+  EXPECT_EQ(ReadFile(dir_ / "out.mp3"), Slice(frames, 0, two));
+  EXPECT_EQ(WriteSound(dir_ / "out.mp3", 0x2A, 0, Concat({Word(0), lost})).problem, MediaProblem::kNone);
+  EXPECT_EQ(ReadFile(dir_ / "out.mp3"), lost);
+}
+
+// Frame lengths from headers of every version, bit rate range and padding;
+// anything that is not a layer III header gives none.
+TEST(Mp3FrameLength, EveryVersionAndWhatIsNoFrame) {
+  struct Case {
+    const char* name;
+    Bytes header;
+    std::size_t length;
+  } const cases[] = {
+      {"MPEG 1, 128 kbit/s, 44100 Hz", {0xFF, 0xFB, 0x90, 0x00}, 417},
+      {"the same, padded", {0xFF, 0xFB, 0x92, 0x00}, 418},
+      {"MPEG 1 with a CRC, 320 kbit/s, 32000 Hz", {0xFF, 0xFA, 0xE8, 0xC4}, 1440},
+      {"MPEG 1, 32 kbit/s, 48000 Hz", {0xFF, 0xFB, 0x14, 0x00}, 96},
+      {"MPEG 2, 64 kbit/s, 22050 Hz", {0xFF, 0xF3, 0x80, 0x00}, 208},
+      {"MPEG 2, 160 kbit/s, 16000 Hz, padded", {0xFF, 0xF3, 0xEA, 0x00}, 721},
+      {"MPEG 2.5, 8 kbit/s, 8000 Hz", {0xFF, 0xE3, 0x18, 0x00}, 72},
+      {"MPEG 2.5, 8 kbit/s, 11025 Hz, padded", {0xFF, 0xE3, 0x12, 0x00}, 53},
+      {"no sync", {0xFF, 0x7B, 0x90, 0x00}, 0},
+      {"reserved version", {0xFF, 0xEB, 0x90, 0x00}, 0},
+      {"layer II", {0xFF, 0xFD, 0x90, 0x00}, 0},
+      {"layer I", {0xFF, 0xFF, 0x90, 0x00}, 0},
+      {"free bit rate", {0xFF, 0xFB, 0x00, 0x00}, 0},
+      {"bad bit rate", {0xFF, 0xFB, 0xF0, 0x00}, 0},
+      {"reserved sample rate", {0xFF, 0xFB, 0x9C, 0x00}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Mp3FrameLength(c.header.data()), c.length);
+  }
+}
+
+// The frames are found whatever pieces the data comes in, a header split
+// between two of them too.
+TEST(Mp3FrameScanner, TheLastWholeFrameInPiecesOfEverySize) {
+  const Bytes first = Concat({{0xFF, 0xE3, 0x18, 0x00}, Bytes(68, 1)});   // 72 bytes
+  const Bytes second = Concat({{0xFF, 0xE3, 0x12, 0x00}, Bytes(49, 2)});  // 53 bytes
+  const Bytes data = Concat({first, second, {0xFF, 0xE3}});
+  for (std::size_t piece = 1; piece <= data.size(); ++piece) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    Mp3FrameScanner frames;
+    for (std::size_t at = 0; at < data.size(); at += piece) {
+      const Bytes part = Slice(data, at, std::min(at + piece, data.size()));
+      frames.Take(part.data(), part.size());
+      const std::size_t taken = at + part.size();
+      EXPECT_EQ(frames.WholeEnd(), taken < 72 ? 0u : taken < 125 ? 72u : 125u) << taken;
+    }
+  }
 }
 
 TEST(UnknownSound, NothingWrittenAndTheFormatTold) {

@@ -22,6 +22,7 @@ struct Frame {
   std::uint16_t number = 0;
   Bytes data;
   std::uint32_t hint = 0;  // 0: the data's own length
+  bool cut = false;        // the data is what a tag that the movie cut short holds
 };
 
 MediaResult WriteVideo(const std::string& path, const VideoStreamInfo& info, const std::vector<Frame>& frames,
@@ -30,9 +31,11 @@ MediaResult WriteVideo(const std::string& path, const VideoStreamInfo& info, con
   WriteOutput(path, [&](BinaryFile& output) {
     VideoStreamWriter writer(info, output);
     for (const Frame& frame : frames) {
-      MemorySource source(frame.data);
+      MemorySource whole(frame.data);
+      CutSource held(frame.data);
       const auto hint = frame.hint != 0 ? frame.hint : static_cast<std::uint32_t>(frame.data.size());
-      const MediaProblem problem = writer.WriteFrame(frame.number, source, hint);
+      const MediaProblem problem =
+          writer.WriteFrame(frame.number, frame.cut ? static_cast<ByteSource&>(held) : whole, hint);
       if (each != nullptr) {
         each->push_back(problem);
       }
@@ -414,6 +417,49 @@ TEST(VideoFrames, EveryCutOfAFrame) {
       ASSERT_EQ(flv.tags[0].body, Concat({{type}, part}));
     }
     ASSERT_EQ(flv.tags.back().body, theirs[1].body);
+  }
+}
+
+// A frame that the movie cuts short is no frame: at every length, and past
+// the first part read whole, it is left out, and the frames after it (of a
+// sprite cut short, say) follow the one before it.
+TEST(VideoFrames, EveryCutOfAFrameThatTheMovieCutShortLeavesItOut) {
+  TempDir dir;
+  const std::vector<FlvTag> theirs = EncodeWithFfmpeg(dir, "flv", "64x48", "theirs.flv");
+  ASSERT_GE(theirs.size(), 2u);
+  const Bytes whole(theirs[0].body.begin() + 1, theirs[0].body.end());
+  const Bytes next(theirs[1].body.begin() + 1, theirs[1].body.end());
+  const auto length = static_cast<std::uint32_t>(whole.size());
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::vector<MediaProblem> each;
+    const MediaResult result = WriteVideo(dir / "v.flv", {2, 64, 48, kTenPerSecond},
+                                          {{0, Slice(whole, 0, cut), length, true}, {1, next, 0}}, &each);
+    ASSERT_EQ(each, (std::vector<MediaProblem>{MediaProblem::kTagCut, MediaProblem::kNone}));
+    ASSERT_EQ(result.problem, MediaProblem::kTagCut);
+    const FlvFile flv = ReadFlv(ReadFile(dir / "v.flv"));
+    ASSERT_TRUE(flv.valid);
+    ASSERT_EQ(flv.tags.size(), 1u);
+    ASSERT_EQ(flv.tags[0].body, theirs[1].body);
+    ASSERT_EQ(flv.tags[0].timestamp, 100u);
+  }
+  const Bytes big = Concat({{0x13}, RandomBytes(300 * 1024, 1)});
+  const Bytes small = Concat({{0x23}, RandomBytes(100, 2)});
+  for (const std::size_t cut : {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}, big.size() - 1}) {
+    SCOPED_TRACE(cut);
+    const MediaResult result =
+        WriteVideo(dir / "v.flv", {3, 64, 48, kTenPerSecond},
+                   {{0, small, 0},
+                    {1, Slice(big, 0, cut), static_cast<std::uint32_t>(big.size()), true},
+                    {2, small, 0}});
+    EXPECT_EQ(result.problem, MediaProblem::kTagCut);
+    const Bytes file = ReadFile(dir / "v.flv");
+    EXPECT_EQ(file.size(), 13 + 2 * (11 + small.size() + 4));
+    const FlvFile flv = ReadFlv(file);
+    ASSERT_TRUE(flv.valid);
+    ASSERT_EQ(flv.tags.size(), 2u);
+    EXPECT_EQ(flv.tags[1].body, small);
+    EXPECT_EQ(flv.tags[1].timestamp, 200u);
   }
 }
 

@@ -270,6 +270,75 @@ TEST(CommitFileTest, WhatStandsAtTheNameDecidesWhereTheFileGoes) {
   }
 }
 
+// A file written with no name, where nothing stood at its name when it was
+// opened, meets at its commit what came to stand there meanwhile: it is
+// linked where nothing stands, replaces a regular file, is refused by
+// anything else, and with -n takes the first free name. Nothing else is
+// left in the folder, a temporary name least of all.
+TEST(CommitFileTest, AFileOfNoNameMeetsWhatCameToStandAtItsName) {
+  const OutputPlan real{false, false};
+  const OutputPlan keep{false, true};
+  struct Case {
+    const char* label;
+    Occupant makeOccupant;
+    OutputPlan plan;
+    FileError reason;  // why the commit refuses it
+    const char* file;  // the name it takes
+    Tree tree;         // the folder afterwards
+  } cases[] = {
+      {"nothing", Nothing, real, 0, "m1.jpg", {{"m1.jpg", FileOf("new")}}},
+      {"a regular file: replaced, its other link keeps the old bytes",
+       RegularFile,
+       real,
+       0,
+       "m1.jpg",
+       {{"m1.jpg", FileOf("new")}, {"link.jpg", FileOf("old")}}},
+      {"a symbolic link to a file",
+       LinkToFile,
+       real,
+       ELOOP,
+       "m1.jpg",
+       {{"m1.jpg", "symlink:target.jpg"}, {"target.jpg", FileOf("old")}}},
+      {"a dangling symbolic link", DanglingLink, real, ELOOP, "m1.jpg", {{"m1.jpg", "symlink:nowhere.jpg"}}},
+      {"a folder", Folder, real, EISDIR, "m1.jpg", {{"m1.jpg", "folder"}, {"m1.jpg/inside", FileOf("old")}}},
+      {"a FIFO", Fifo, real, kNotRegularFile, "m1.jpg", {{"m1.jpg", "fifo"}}},
+      {"-n, a regular file",
+       RegularFile,
+       keep,
+       0,
+       "m1_2.jpg",
+       {{"m1.jpg", FileOf("old")}, {"link.jpg", FileOf("old")}, {"m1_2.jpg", FileOf("new")}}},
+      {"-n, a FIFO", Fifo, keep, 0, "m1_2.jpg", {{"m1.jpg", "fifo"}, {"m1_2.jpg", FileOf("new")}}},
+      {"-n, two names taken",
+       TwoTaken,
+       keep,
+       0,
+       "m1_3.jpg",
+       {{"m1.jpg", FileOf("old")}, {"m1_2.jpg", FileOf("old 2")}, {"m1_3.jpg", FileOf("new")}}},
+  };
+  SetMostUnnamedFiles(16);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const std::string name = dir / "m1.jpg";
+    OutputFile file;
+    FileError reason;
+    ASSERT_TRUE(file.Open(name.c_str(), c.plan, reason)) << reason.systemError;
+    file.File().WriteBytes(reinterpret_cast<const std::uint8_t*>("new"), 3);
+    ASSERT_TRUE(file.Finish(reason)) << reason.systemError;
+    TemporaryFile temporary = file.Release();
+    EXPECT_GE(temporary.Descriptor(), 0);
+    EXPECT_EQ(ReadTree(dir.Path()).size(), 0U) << "the file has a name before its commit";
+    c.makeOccupant(dir, name);
+    RunNames names;
+    const Commit commit = CommitFile(std::move(temporary), name.c_str(), c.plan, names);
+    EXPECT_EQ(commit.error, c.reason);
+    EXPECT_STREQ(commit.file.CStr(), (dir / c.file).c_str());
+    EXPECT_EQ(TreeDifference(c.tree, ReadTree(dir.Path())), "");
+  }
+  SetMostUnnamedFiles(0);
+}
+
 TEST(CommitFileTest, ANameWrittenEarlierInTheRunIsReplacedOrKept) {
   struct Case {
     const char* label;

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "binfile/BinaryFile.hpp"
-#include "walk/TagData.hpp"
 #include "tests/support/MemorySource.hpp"
 #include "tests/support/TestFiles.hpp"
+#include "walk/TagData.hpp"
 
 namespace {
 
@@ -41,7 +41,8 @@ std::string Failure(int error) {
 
 // Runs `steps`, words such as "r3" (read 3 bytes), "p3" (peek), "s3" (skip),
 // "c3" (copy to a file), "t3" (take 3 bytes as a tag and read it to its
-// end), "w" (a word) and "=" (the bytes remaining), and gives what each gave.
+// end), "w" (a word), "n" (a byte), "=" (the bytes remaining) and "?"
+// (whether it is cut short), and gives what each gave.
 std::string Perform(TagData& tag, const std::string& steps, const TempDir& dir) {
   std::istringstream words(steps);
   std::string word;
@@ -86,8 +87,16 @@ std::string Perform(TagData& tag, const std::string& steps, const TempDir& dir) 
                 : "w-";
         break;
       }
+      case 'n': {
+        std::uint8_t value = 0;
+        result = tag.Next(value) ? "n:" + Hex(&value, 1) : "n-";
+        break;
+      }
       case '=':
         result = "=" + std::to_string(tag.Remaining());
+        break;
+      case '?':
+        result = tag.CutShort() ? "cut" : "whole";
         break;
       default:
         ADD_FAILURE() << "no step " << word;
@@ -132,6 +141,14 @@ TEST(TagDataTest, EveryStepStopsAtTheTagAndAtTheInput) {
       {"a failed read after a peek", whole, 10, "p2 r10", "p:0001 r:00010203!ENXIO", "failed", 4},
       {"a failed skip", whole, 10, "s8", "s!ENXIO", "failed", 4},
       {"a failure after the tag", whole, 4, "r4", "r:00010203", "failed", 4},
+      {"a tag read to its end is whole", whole, 10, "r10 ? r1 ?", "r:00010203040506070809 whole r: whole",
+       "EE"},
+      {"a tag that the input cuts short", Counting(6), 10, "r5 ? r5 ?", "r:0001020304 whole r:05 cut", "end"},
+      {"cut short under a peek", Counting(3), 10, "p2 ? p8 ?", "p:0001 whole p:000102 cut", "end"},
+      {"cut short under a copy", Counting(4), 10, "c8 ?", "c:00010203 cut", "end"},
+      {"cut short under a byte", Counting(1), 10, "n n ?", "n:00 n- cut", "end"},
+      {"cut short under a word", Counting(1), 10, "w ?", "w- cut", "end"},
+      {"a failure is no cut", whole, 10, "r10 ?", "r:00010203!ENXIO whole", "failed", 4},
   };
   TempDir dir;
   for (const Case& c : cases) {

@@ -302,8 +302,11 @@ TEST_F(TagWalkTest, HugeLengthsMoveForwardAndCopyOnlyWhatIsThere) {
     EXPECT_EQ(walk.lines, c.lines);
     EXPECT_EQ(walk.exitStatus, 0);
     // A buffer sized by the claimed length would take gigabytes: of memory
-    // touched, or of address space, which the runs are not given.
-    EXPECT_LT(walk.peakKib, 64 * 1024);
+    // touched, or of address space, which the runs are not given. Under
+    // valgrind its own memory counts, about 64 MiB of it.
+    if (!UnderValgrind()) {
+      EXPECT_LT(walk.peakKib, 64 * 1024);
+    }
     if (c.code == kDefineBits) {
       EXPECT_EQ(ReadFile(dir / "movie1.jpg"), Concat({{0xFF, 0xD8}, kImageBody}));
     } else if (c.code == kDefineBitsJpeg2) {

@@ -5,46 +5,66 @@
 #define ZORBX_WALK_HANDOFF_HPP
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "output/FileWrite.hpp"
 #include "output/OutputFile.hpp"
 #include "output/WriterPool.hpp"
+#include "pictures/Picture.hpp"
 #include "report/MovieRecord.hpp"
 #include "walk/Outcomes.hpp"
 #include "walk/TagData.hpp"
 
+// What writing one file gave: the file, and for a picture that is decoded,
+// what its decoder found (none for a file that is a copy).
+struct Written {
+  FileResult file;
+  PictureResult picture;
+};
+
 class Handoff {
  public:
   // What writes one file: from the tag's data, under the name, by the plan.
-  using Write = std::function<FileResult(TagData& data, const String& name, const OutputPlan& plan)>;
+  using Write = std::function<Written(TagData& data, const String& name, const OutputPlan& plan)>;
 
   // `pool` may be none: every file is then written by the walk.
   Handoff(WriterPool* pool, const OutputPlan& plan, MovieRecord& record)
       : pool_(pool), plan_(plan), record_(record) {}
-  ~Handoff() { group_.Wait(); }
+  ~Handoff() { Wait(); }
   Handoff(const Handoff&) = delete;
   Handoff& operator=(const Handoff&) = delete;
 
   // Writes the file of the record's latest item with `write`: on the pool,
   // from the rest of `tag` detached, when the pool can take it; else now.
-  void WriteLatest(TagData& tag, const Write& write);
+  // A picture decoded on the way names the bytes of its pixels, which must
+  // fit the room left for pictures in flight at once, or it is written now.
+  void WriteLatest(TagData& tag, const Write& write, std::size_t pixelBytes = 0);
+  // The items whose files the pool has written so far get their outcomes;
+  // gives how many of the record's first items hold no handed file still
+  // to come, nor one whose writer could not read the movie.
+  std::size_t Settle();
   // Once the walk is done: each handed item gets its outcome; a writer that
   // could not read the movie ends the record at its item, with the read error.
   void Finish();
 
  private:
+  // Until every handed file is written, writing those not yet taken.
+  void Wait();
   // Hands the latest item's file to the pool; false, with nothing taken,
   // when there is no pool or the tag's data cannot be detached.
-  bool Hand(TagData& tag, const Write& write);
+  bool Hand(TagData& tag, const Write& write, std::size_t pixelBytes);
+  // The item's file and its picture's problem, as the walk records them.
+  void Record(Written written, Item& item);
 
   // What the pool made of an item's file, and a failed read of the movie
   // in doing so.
   struct Handed {
     std::size_t item;
-    FileResult result;
+    Written result;
     int readFailure;
   };
 
@@ -55,12 +75,23 @@ class Handoff {
   // The bytes read for files not yet written; a tag of more is written by
   // the walk itself.
   ByteBudget held_{kMostHeld};
+  // The pixels of the pictures that the pool decodes; a picture that finds
+  // no room is decoded by the walk, which never waits for it.
+  ByteBudget pixels_{kMostPixels};
   std::mutex handedLock_;
-  std::vector<Handed> handed_;
+  std::vector<Handed> handed_;  // done, not yet settled
+  // Handed items not yet settled, in item order (the walk's alone).
+  std::set<std::size_t> pending_;
+  // The first item whose writer could not read the movie, and why.
+  std::size_t firstFailure_ = SIZE_MAX;
+  int failure_ = 0;
 
   // The most bytes of a movie that cannot be read by position that the walk
   // holds for the pool.
   static constexpr std::size_t kMostHeld = 2 * 1024 * 1024;
+  // The most bytes of pixels in flight for one movie: 64 pictures of
+  // 256 x 256, or one of 2048 x 2048, as RGBA.
+  static constexpr std::size_t kMostPixels = 16 * 1024 * 1024;
 };
 
 #endif  // ZORBX_WALK_HANDOFF_HPP

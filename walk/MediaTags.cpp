@@ -106,11 +106,11 @@ void MediaTags::DefineSound(TagData& tag, std::uint32_t code) {
     result = WriteDefineSound(info, DecodeFixed32(count), tag, output);
     std::uint64_t bytes = 0;
     empty = output.CountedLength(bytes) && HoldsNothing(name, bytes);
-    return result.problem == MediaProblem::kNone && !empty;
+    return KeepsWholeUnits(result.problem) && !empty;
   });
   Item& done = record_.items.back();
   RecordResult(std::move(written), done, record_);
-  if (empty && result.problem == MediaProblem::kNone) {
+  if (empty && KeepsWholeUnits(result.problem)) {
     NoteProblem(done, ItemStatus::kDamaged, Message::kNoSound);
   } else {
     NoteMediaProblem(result, ItemStatus::kDamaged, done);
@@ -264,6 +264,10 @@ void MediaTags::DefineBinaryData(TagData& tag, std::uint32_t code) {
     NoteProblem(item, ItemStatus::kDamaged, Message::kBinaryCutShort);
     return;
   }
-  RecordResult(WriteFile(item.wanted, plan_, [&](BinaryFile& output) { tag.CopyRest(output); }),
-               record_.items.back(), record_);
+  RecordResult(WriteFile(item.wanted, plan_, [&](BinaryFile& output) { tag.CopyRest(output); }), item,
+               record_);
+  // Its bytes are its units: what the movie holds of them is kept.
+  if (tag.CutShort() && item.status == ItemStatus::kWritten) {
+    NoteProblem(item, ItemStatus::kDamagedKept, Message::kBinaryCut);
+  }
 }

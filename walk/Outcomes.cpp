@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "walk/TagCodes.hpp"
+
 namespace {
 
 Message PictureMessage(PictureProblem problem) {
@@ -108,6 +110,17 @@ void NoteMediaProblem(const MediaResult& result, ItemStatus status, Item& item) 
         note(Message::kBlocksDamaged,
              Format(MessageFormat(Message::kBlocksDamaged), result.count, result.first + 1, cause));
       }
+      return;
+    }
+    case MediaProblem::kTagCut:
+    case MediaProblem::kPartBlock: {
+      if (item.status != ItemStatus::kWritten) {
+        return;  // the file failed, and its line says so
+      }
+      const Message message = result.problem == MediaProblem::kPartBlock ? Message::kPartBlock
+                              : item.code == kTagDefineVideoStream       ? Message::kVideoCut
+                                                                         : Message::kSoundCut;
+      item.DataProblem(ItemStatus::kDamagedKept, message, MessageFormat(message));
       return;
     }
     case MediaProblem::kFramesDamaged: {

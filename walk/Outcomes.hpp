@@ -19,6 +19,8 @@ void NotePictureProblem(const PictureResult& picture, Item& item);
 
 // A sound's or a video's problem, as the line after its own, with `status`;
 // nothing when there is none to tell (a read failure is the walk's to tell).
+// A file that keeps its whole units (KeepsWholeUnits) is kDamagedKept
+// whatever `status` says, once `item` holds it.
 void NoteMediaProblem(const MediaResult& result, ItemStatus status, Item& item);
 
 #endif  // ZORBX_WALK_OUTCOMES_HPP

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "binfile/Coding.hpp"
 #include "output/FileWrite.hpp"
@@ -23,6 +24,19 @@ FileResult WritePng(const String& name, const OutputPlan& plan, PictureResult& p
     picture = encode(output);
     return picture.problem == PictureProblem::kNone;
   });
+}
+
+// The bytes of the pixels of the lossless picture whose data `tag` holds
+// after its id, as RGBA; none for a picture too damaged to tell.
+std::size_t LosslessPixelBytes(TagData& tag) {
+  // The format byte, then the width and the height.
+  std::uint8_t head[5];
+  if (tag.Peek(head, sizeof head) < sizeof head) {
+    return 0;
+  }
+  const std::size_t width = DecodeFixed16(head + 1);
+  const std::size_t height = DecodeFixed16(head + 3);
+  return width * height * 4;
 }
 
 }  // namespace
@@ -56,7 +70,7 @@ void PictureTags::DefineBits(TagData& tag, std::uint32_t code) {
     return;
   }
   handoff_.WriteLatest(tag, [tables = tables_](TagData& data, const String& name, const OutputPlan& plan) {
-    return WriteDefineBits(data, tables, name, plan);
+    return Written{WriteDefineBits(data, tables, name, plan), PictureResult{}};
   });
 }
 
@@ -74,7 +88,7 @@ void PictureTags::DefineBitsJpeg2(TagData& tag, std::uint32_t code) {
   }
   Announce(Message::kLabelDefineBits2, code, id, settings_.allPictures ? PictureExtension(tag) : "jpg");
   handoff_.WriteLatest(tag, [](TagData& data, const String& name, const OutputPlan& plan) {
-    return WriteDefineBitsJpeg2(data, name, plan);
+    return Written{WriteDefineBitsJpeg2(data, name, plan), PictureResult{}};
   });
 }
 
@@ -107,9 +121,10 @@ void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message labe
     return;
   }
   const bool jpegData = std::strcmp(extension, "jpg") == 0;
-  BinaryFile jpeg;
+  // Read back for the alpha's PNG, which may be made on another thread.
+  const auto jpeg = std::make_shared<BinaryFile>();
   FileResult written =
-      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, jpegData ? &jpeg : nullptr);
+      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, jpegData ? jpeg.get() : nullptr);
   const bool jpegWritten = written.outcome == FileOutcome::kWritten;
   Finished(std::move(written));
   image.SkipRest();
@@ -121,10 +136,16 @@ void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message labe
     NotePictureProblem(PictureResult{PictureProblem::kAlphaCutShort}, Latest());
     return;
   }
-  PictureResult picture;
-  Finished(WritePng(Latest().wanted, settings_.plan, picture,
-                    [&](BinaryFile& output) { return EncodeJpegAlphaPng(jpeg, tag, output); }));
-  NotePictureProblem(picture, Latest());
+  const std::size_t pixelBytes = static_cast<std::size_t>(JpegPixels(*jpeg) * 4);
+  handoff_.WriteLatest(
+      tag,
+      [jpeg](TagData& alpha, const String& name, const OutputPlan& plan) {
+        Written png;
+        png.file = WritePng(name, plan, png.picture,
+                            [&](BinaryFile& output) { return EncodeJpegAlphaPng(*jpeg, alpha, output); });
+        return png;
+      },
+      pixelBytes);
 }
 
 void PictureTags::DefineBitsLossless(TagData& tag, std::uint32_t code, Message label, int version) {
@@ -133,8 +154,13 @@ void PictureTags::DefineBitsLossless(TagData& tag, std::uint32_t code, Message l
     return;
   }
   Announce(label, code, id, "png");
-  PictureResult picture;
-  Finished(WritePng(Latest().wanted, settings_.plan, picture,
-                    [&](BinaryFile& output) { return EncodeLosslessPng(tag, version, output); }));
-  NotePictureProblem(picture, Latest());
+  handoff_.WriteLatest(
+      tag,
+      [version](TagData& data, const String& name, const OutputPlan& plan) {
+        Written written;
+        written.file = WritePng(name, plan, written.picture,
+                                [&](BinaryFile& output) { return EncodeLosslessPng(data, version, output); });
+        return written;
+      },
+      LosslessPixelBytes(tag));
 }

@@ -28,6 +28,7 @@ std::uint32_t TagData::Peek(std::uint8_t* buffer, std::uint32_t count) {
     const std::uint8_t b = input_.ReadByte();
     if (input_.Status() != FileOk) {
       remaining_ = aheadEnd_;  // the input has ended: the tag holds these and no more
+      cut_ = true;
       break;
     }
     ahead_[aheadEnd_++] = b;
@@ -60,6 +61,7 @@ ReadResult TagData::Read(std::uint8_t* buffer, std::size_t count) {
   const std::uint32_t peeked = TakePeeked(buffer, wanted);
   const std::uint32_t n = wanted - peeked;
   const ReadResult got = input_.Read(buffer + peeked, n);
+  cut_ = cut_ || got.count < n;
   remaining_ = got.count < n ? 0 : remaining_ - n;
   return ReadResult{peeked + got.count, got.error};
 }
@@ -80,6 +82,7 @@ void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
   const std::uint32_t n = std::min(count - fromPeeked, remaining_);
   if (input_.Transfer(output, n) < n) {
     remaining_ = 0;  // the input has ended: nothing more of this tag exists
+    cut_ = true;
     return;
   }
   remaining_ -= n;

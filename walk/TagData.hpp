@@ -18,6 +18,9 @@ class TagData : public ByteSource {
 
   // The bytes of the tag not yet taken, as many as the input may still hold.
   std::uint32_t Remaining() const { return remaining_; }
+  // Whether the input ended, with no failure, before the tag's length: the
+  // movie, or the sprite that holds the tag, ends inside it.
+  bool CutShort() const override { return cut_ && !input_.ReadFailed(); }
 
   // The first `count` bytes of the tag's data that is left, at most
   // kMostPeeked, into `buffer` without taking them: every later read, copy
@@ -68,6 +71,7 @@ class TagData : public ByteSource {
   std::uint8_t ahead_[kMostPeeked] = {};
   std::uint32_t aheadBegin_ = 0;
   std::uint32_t aheadEnd_ = 0;
+  bool cut_ = false;
 };
 
 inline bool TagData::Next(std::uint8_t& b) {
@@ -82,6 +86,7 @@ inline bool TagData::Next(std::uint8_t& b) {
   b = input_.ReadByte();
   if (input_.Status() != FileOk) {
     remaining_ = 0;  // the input has ended: nothing more of this tag exists
+    cut_ = true;
     return false;
   }
   --remaining_;

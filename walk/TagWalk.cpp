@@ -1,5 +1,6 @@
 #include "walk/TagWalk.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "report/Report.hpp"
@@ -96,6 +97,11 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
       for (std::size_t i = itemsBefore; i < record_.items.size(); ++i) {
         record_.items[i].incomplete = true;
       }
+    }
+    if (!timeline.sprite && settings_.settled) {
+      // A font's file is final only at the movie's end, and the lines after
+      // it wait with it.
+      settings_.settled(record_, std::min(handoff_.Settle(), fonts_.FirstWaiting()));
     }
     if (code == kTagEnd) {
       return true;

@@ -2,8 +2,12 @@
 #ifndef ZORBX_WALK_WALKSETTINGS_HPP
 #define ZORBX_WALK_WALKSETTINGS_HPP
 
+#include <cstddef>
+#include <functional>
+
 #include "output/OutputFile.hpp"
 #include "output/WriterPool.hpp"
+#include "report/MovieRecord.hpp"
 #include "strlib/String.hpp"
 
 struct WalkSettings {
@@ -19,6 +23,11 @@ struct WalkSettings {
   // Where files that are copies of a tag's data are written, while the walk
   // goes on; none: by the walk itself.
   WriterPool* pool = nullptr;
+  // Called after the tags of the main timeline with the record and how
+  // many of its first items are final (each file written or given up, and
+  // no later line to come for it), so that those may be committed before
+  // the movie ends; none: nothing is committed before it.
+  std::function<void(MovieRecord& record, std::size_t finalItems)> settled;
 };
 
 #endif  // ZORBX_WALK_WALKSETTINGS_HPP

@@ -257,23 +257,26 @@ Bytes RandomBytes(std::size_t count, std::uint32_t seed) {
 }
 
 MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
-                       const Bytes& data) {
+                       const Bytes& data, bool cut) {
   MediaResult result;
   WriteOutput(path, [&](BinaryFile& output) {
-    MemorySource source(data);
-    result = WriteDefineSound(info, sampleCount, source, output);
+    MemorySource whole(data);
+    CutSource held(data);
+    result = WriteDefineSound(info, sampleCount, cut ? static_cast<ByteSource&>(held) : whole, output);
   });
   return result;
 }
 
 MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks,
-                        std::vector<MediaProblem>* each) {
+                        std::vector<MediaProblem>* each, bool lastCut) {
   MediaResult result;
   WriteOutput(path, [&](BinaryFile& output) {
     SoundStreamWriter writer(info, output);
     for (const Bytes& block : blocks) {
-      MemorySource source(block);
-      const MediaProblem problem = writer.WriteBlock(source);
+      MemorySource whole(block);
+      CutSource held(block);
+      const bool cut = lastCut && &block == &blocks.back();
+      const MediaProblem problem = writer.WriteBlock(cut ? static_cast<ByteSource&>(held) : whole);
       if (each != nullptr) {
         each->push_back(problem);
       }

@@ -72,12 +72,14 @@ FlvFile ReadFlv(const Bytes& file);
 // gives whether the close was clean.
 bool WriteOutput(const std::string& path, const std::function<void(BinaryFile&)>& write);
 
-// A DefineSound's data written to `path` by the media library.
+// A DefineSound's data written to `path` by the media library; with `cut`,
+// the data is what a tag that the movie cut short holds.
 MediaResult WriteSound(const std::string& path, std::uint8_t info, std::uint32_t sampleCount,
-                       const Bytes& data);
-// A stream of `blocks` written to `path`; `each` gets every block's own outcome.
+                       const Bytes& data, bool cut = false);
+// A stream of `blocks` written to `path`; `each` gets every block's own
+// outcome. With `lastCut`, the last block is what a tag cut short holds.
 MediaResult WriteStream(const std::string& path, std::uint8_t info, const std::vector<Bytes>& blocks,
-                        std::vector<MediaProblem>* each = nullptr);
+                        std::vector<MediaProblem>* each = nullptr, bool lastCut = false);
 
 // Movies for ffmpeg's own reading: a SoundStreamHead2 of `info` (with
 // `samplesPerBlock`) and one SoundStreamBlock a frame; one DefineSound; one

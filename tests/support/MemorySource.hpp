@@ -23,7 +23,8 @@ class MemorySource : public ByteSource {
     position_ = 0;
   }
   explicit MemorySource(const Bytes& data) : MemorySource(data, ownPosition_) {}
-  MemorySource(const Bytes& data, std::size_t failAt, int error) : MemorySource(data, ownPosition_, failAt, error) {}
+  MemorySource(const Bytes& data, std::size_t failAt, int error)
+      : MemorySource(data, ownPosition_, failAt, error) {}
 
   ReadResult Read(std::uint8_t* buffer, std::size_t n) override {
     const std::size_t end = std::min(data_.size(), failAt_);
@@ -40,6 +41,23 @@ class MemorySource : public ByteSource {
   std::size_t& position_;
   std::size_t failAt_;
   int error_;
+};
+
+// As MemorySource, over what a tag that the movie cut short holds: it says
+// so (CutShort) once it has given its end.
+class CutSource : public MemorySource {
+ public:
+  explicit CutSource(const Bytes& data) : MemorySource(data) {}
+
+  ReadResult Read(std::uint8_t* buffer, std::size_t n) override {
+    const ReadResult got = MemorySource::Read(buffer, n);
+    ended_ = ended_ || got.count < n;
+    return got;
+  }
+  bool CutShort() const override { return ended_; }
+
+ private:
+  bool ended_ = false;
 };
 
 // What a source gave up to its end or its failure.

@@ -348,6 +348,10 @@ ZorbxProcess::ZorbxProcess(const std::string& directory, const std::vector<std::
     const rlimit limit{bytes, bytes};
     setrlimit(RLIMIT_AS, &limit);
 #endif
+    if (options.openFiles > 0) {
+      const rlimit files{options.openFiles, options.openFiles};
+      setrlimit(RLIMIT_NOFILE, &files);
+    }
     if (chdir(directory.c_str()) != 0) {
       _exit(127);
     }

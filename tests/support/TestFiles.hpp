@@ -103,6 +103,8 @@ struct RunOptions {
   InputSource inputSource = InputSource::kInherited;
   Bytes input;
   std::string fifoPath;
+  // When set, the program's limit on open files, soft and hard.
+  unsigned long openFiles = 0;
   // When set, SIGALRM ends a program that runs for longer than this.
   unsigned timeoutSeconds = 0;
 };
