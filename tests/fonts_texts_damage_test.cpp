@@ -260,7 +260,10 @@ TEST(FontsAndTextsDamage, EveryCutOfAMovieWithFontsAndTexts) {
   const std::vector<std::string> wholeLines = Lines(whole.lines);
   const std::string ending = "Unexpected end of file.\n";
   std::map<std::string, std::set<Bytes>> fontsMet;  // every TrueType file of each name that a cut gave
-  for (std::size_t cut = SwfBuilder().HeaderSize(); cut < movie.size(); ++cut) {
+  // Every cut in the plain build; every third under a sanitizer, whose runs
+  // are slow, the plain build having tried them all.
+  const std::size_t step = UnderSanitizer() ? 3 : 1;
+  for (std::size_t cut = SwfBuilder().HeaderSize(); cut < movie.size(); cut += step) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     const MovieRun run = RunOnMovie(Slice(movie, 0, cut), {"--fonts", "--texts"});
     ASSERT_EQ(run.exitStatus, 0);

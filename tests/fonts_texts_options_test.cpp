@@ -159,14 +159,23 @@ TEST(FontsAndTextsOptions, AFontAndWhatFollowsItWaitForTheMoviesEnd) {
     const int fifo = open((dir / "m.swf").c_str(), O_WRONLY);
     ASSERT_GE(fifo, 0);
     ASSERT_EQ(write(fifo, movie.data(), cut), static_cast<ssize_t>(cut));
+    // The walk commits each file as it goes when it writes them all itself;
+    // the writers' files wait for its next tag.
+    const bool walkAlone = std::string(writers) == "--writers=0";
     std::size_t inPlace = 0;
-    for (int wait = 0; wait < 20000 && inPlace < 200; ++wait) {
+    for (int wait = 0; wait < 20000 && inPlace < (walkAlone ? 200u : 1u); ++wait) {
       inPlace = NamesHolding(dir / "out", ".jpg").size();
       usleep(1000);
     }
-    EXPECT_EQ(inPlace, 200u) << "the pictures before the font, while the movie is read";
     usleep(200 * 1000);
-    EXPECT_EQ(NamesHolding(dir / "out", ".jpg").size(), 200u) << "none after the font before the movie's end";
+    const std::vector<std::string> pictures = NamesHolding(dir / "out", ".jpg");
+    if (walkAlone) {
+      EXPECT_EQ(pictures.size(), 200u) << "every picture before the font";
+    }
+    EXPECT_GE(pictures.size(), 1u) << "the pictures before the font, while the movie is read";
+    for (const std::string& name : pictures) {
+      EXPECT_LE(std::stoi(name.substr(1)), 200) << name << ": after the font, before the movie's end";
+    }
     EXPECT_FALSE(FileExists(dir / "out/m500.ttf"));
     EXPECT_FALSE(FileExists(dir / "out/m501.txt"));
     ASSERT_EQ(write(fifo, movie.data() + cut, movie.size() - cut), static_cast<ssize_t>(movie.size() - cut));
