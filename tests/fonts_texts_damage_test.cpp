@@ -261,9 +261,14 @@ TEST(FontsAndTextsDamage, EveryCutOfAMovieWithFontsAndTexts) {
   const std::string ending = "Unexpected end of file.\n";
   std::map<std::string, std::set<Bytes>> fontsMet;  // every TrueType file of each name that a cut gave
   // Every cut in the plain build; every third under a sanitizer, whose runs
-  // are slow, the plain build having tried them all.
+  // are slow, the plain build having tried them all: counted from the end,
+  // so that a cut after the last tag but End, the only one that keeps the
+  // late copyright, is among them.
   const std::size_t step = UnderSanitizer() ? 3 : 1;
-  for (std::size_t cut = SwfBuilder().HeaderSize(); cut < movie.size(); cut += step) {
+  for (std::size_t cut = SwfBuilder().HeaderSize(); cut < movie.size(); ++cut) {
+    if ((movie.size() - 1 - cut) % step != 0) {
+      continue;
+    }
     SCOPED_TRACE("cut at " + std::to_string(cut));
     const MovieRun run = RunOnMovie(Slice(movie, 0, cut), {"--fonts", "--texts"});
     ASSERT_EQ(run.exitStatus, 0);
