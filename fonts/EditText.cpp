@@ -25,6 +25,8 @@ TextResult ReadEditText(const std::uint8_t* body, std::size_t n, int swfVersion)
   TakeRect(bits);
   const std::uint8_t flags = TakeByte(bits);
   const std::uint8_t more = TakeByte(bits);
+  // Known from here on, so that a field cut later is named as it would have been.
+  result.html = !bits.Past() && (more & kHtml) != 0;
   const std::uint8_t* text = nullptr;
   std::size_t length = 0;
   if ((flags & kHasFont) != 0) {
@@ -60,7 +62,6 @@ TextResult ReadEditText(const std::uint8_t* body, std::size_t n, int swfVersion)
   if (result.text.empty() || result.text.back() != '\n') {
     result.text += '\n';
   }
-  result.html = (more & kHtml) != 0;
   result.keep = true;
   return result;
 }

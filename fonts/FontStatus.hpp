@@ -6,20 +6,6 @@
 #include <cstdint>
 #include <string>
 
-// Tag codes of the font and text tags.
-enum FontTagCode : std::uint16_t {
-  kTagDefineFont = 10,
-  kTagDefineText = 11,
-  kTagDefineFontInfo = 13,
-  kTagDefineText2 = 33,
-  kTagDefineEditText = 37,
-  kTagDefineFont2 = 48,
-  kTagDefineFontInfo2 = 62,
-  kTagDefineFont3 = 75,
-  kTagDefineFontName = 88,
-  kTagDefineFont4 = 91,
-};
-
 // The largest font tag read; the caller refuses larger ones ("Font too large").
 constexpr std::size_t kMaxFontTag = 16 << 20;
 

@@ -1,4 +1,5 @@
 #include "binfile/BitReader.hpp"
+#include "fonts/TagFields.hpp"
 #include "fonts/Texts.hpp"
 #include "fonts/Unicode.hpp"
 #include "vector/StyleArrays.hpp"
@@ -31,7 +32,8 @@ TextResult ReadStaticText(std::uint16_t tagCode, const std::uint8_t* body, std::
   BitReader bits(body, n);
   TakeWord(bits);  // the character id
   TakeRect(bits);
-  TakeMatrix(bits);
+  // A text turned upside down goes down its page as its Y offsets fall.
+  const bool flipped = TakeMatrix(bits).scaleY < 0;
   const unsigned glyphBits = TakeByte(bits);
   const unsigned advanceBits = TakeByte(bits);
   if (bits.Past()) {
@@ -68,7 +70,7 @@ TextResult ReadStaticText(std::uint16_t tagCode, const std::uint8_t* body, std::
     if ((flags & kHasYOffset) != 0) {
       const auto next = static_cast<std::int16_t>(TakeWord(bits));
       // Lower on the page: a new line, never one before the first words.
-      if (haveY && next > y && !line.empty()) {
+      if (haveY && (flipped ? next < y : next > y) && !line.empty()) {
         result.text += line + "\n";
         line.clear();
       }

@@ -32,7 +32,8 @@ struct TextResult {
 // DefineText or DefineText2 (`tagCode`), its body from the character id on,
 // with the fonts defined before it. Each glyph becomes its font's code, or
 // U+FFFD when its font has none for it (or the code is 0 or 0xFFFF); a
-// record whose Y offset is greater than the one before starts a new line.
+// record whose Y offset is greater than the one before starts a new line
+// (smaller, for a text that its matrix turns upside down).
 // The first font that is not defined, or glyphs with no font, make the
 // problem; the text is kept.
 TextResult ReadStaticText(std::uint16_t tagCode, const std::uint8_t* body, std::size_t n,

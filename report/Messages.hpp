@@ -41,6 +41,16 @@ enum class Message {
   kLabelDefineShape4,
   kLabelDefineMorphShape,
   kLabelDefineMorphShape2,
+  kLabelDefineFont,
+  kLabelDefineFont2,
+  kLabelDefineFont3,
+  kLabelDefineFont4,
+  kLabelDefineFontInfo,
+  kLabelDefineFontInfo2,
+  kLabelDefineFontName,
+  kLabelDefineText,
+  kLabelDefineText2,
+  kLabelDefineEditText,
   kUnexpectedEnd,
   kErrorReading,
   kErrorCreating,
@@ -82,6 +92,26 @@ enum class Message {
   kVideoCut,
   kBinaryCut,
   kPartBlock,
+  kFontNoOutlines,  // the font problems; the font's name
+  kFontNoOutlinesNoName,
+  kFontFieldsEndEarly,
+  kFontGlyphOffsetPastTag,    // the glyph, from 0
+  kFontGlyphRecordsEndEarly,  // the glyph
+  kFontGlyphNewStyles,        // the glyph
+  kFontStyleNotDefined,       // the style and the glyph
+  kFontCodeTableShort,        // the codes there are and the glyphs
+  kFontNotDefined,            // the font's id
+  kFontInfoEndsEarly,         // the font's id
+  kFontNameEndsEarly,         // the font's id
+  kFontTooLarge,              // the tag's length
+  kFontCutShort,
+  kTextFontNotDefined,  // the text problems; the font's id
+  kTextGlyphsWithoutFont,
+  kTextNoEndRecord,
+  kTextRecordsEndEarly,
+  kTextFieldsEndEarly,
+  kTextFieldsTooWide,  // the width in bits
+  kTextTooLarge,       // the tag's length
   // Standard error: the form of every line, then the reasons.
   kDiagnostic,  // the line's text
   kNoSystemReason,
@@ -95,6 +125,7 @@ enum class Message {
   kNotWritten,  // the problem's line
   kNotRegularFile,
   kTooManyMediaFiles,  // the most
+  kTooManyFontFiles,   // the most
   kReplacedOne,        // the movie
   kReplacedMany,       // the movie and how many
   kLostFillOne,        // the movie

@@ -116,6 +116,8 @@ String FileReason(const FileError& error) {
       return MessageFormat(Message::kNotRegularFile);
     case Refusal::kTooManyOpen:
       return Format(MessageFormat(Message::kTooManyMediaFiles), kMostMediaFilesOpen);
+    case Refusal::kTooManyFontsOpen:
+      return Format(MessageFormat(Message::kTooManyFontFiles), kMostMediaFilesOpen);
     case Refusal::kNone:
       break;
   }

@@ -71,27 +71,6 @@ const Contours kTargetStored = {{{0, 0, true}, {0, 800, true}, {800, 800, true},
 const Contours kTriangleStored = {{{0, 0, true}, {200, 600, true}, {400, 0, true}}};
 const Contours kFineTriangleStored = {{{1, 1, true}, {52, 101, true}, {103, 2, true}}};
 
-// Each contour from its least on-curve point, and the contours in order of
-// those: a contour is the same whichever point it starts from.
-Contours Canonical(Contours contours) {
-  for (ReadContour& c : contours) {
-    auto least = c.end();
-    for (auto p = c.begin(); p != c.end(); ++p) {
-      if (p->onCurve &&
-          (least == c.end() || std::make_pair(p->x, p->y) < std::make_pair(least->x, least->y))) {
-        least = p;
-      }
-    }
-    if (least != c.end()) {
-      std::rotate(c.begin(), least, c.end());
-    }
-  }
-  std::sort(contours.begin(), contours.end(), [](const ReadContour& a, const ReadContour& b) {
-    return std::make_pair(a[0].x, a[0].y) < std::make_pair(b[0].x, b[0].y);
-  });
-  return contours;
-}
-
 struct Drawn {
   const GlyphOutline* outline;  // the glyph's stored edges
   double divisor;
@@ -234,7 +213,7 @@ TEST(FontTagsTest, EveryFontTagGivesTheFileItsFieldsSay) {
     ASSERT_EQ(face.Error(), 0);
     for (std::size_t g = 0; g < c.contours.size(); ++g) {
       SCOPED_TRACE("glyph " + std::to_string(g + 1));
-      EXPECT_EQ(Canonical(r.glyphs[g + 1].contours), Canonical(c.contours[g]));
+      EXPECT_EQ(CanonicalContours(r.glyphs[g + 1].contours), CanonicalContours(c.contours[g]));
       EXPECT_EQ(r.glyphs[g + 1].advance, c.advances[g]);
       int advance = 0;
       EXPECT_EQ(face.Outline(static_cast<unsigned>(g + 1), advance), r.glyphs[g + 1].contours);

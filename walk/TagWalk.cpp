@@ -1,15 +1,19 @@
 #include "walk/TagWalk.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "report/Report.hpp"
+#include "walk/FontTags.hpp"
 #include "walk/Handoff.hpp"
 #include "walk/MediaTags.hpp"
+#include "walk/OpenFiles.hpp"
 #include "walk/PictureFiles.hpp"
 #include "walk/PictureTags.hpp"
 #include "walk/ShapeTags.hpp"
 #include "walk/TagCodes.hpp"
 #include "walk/TagData.hpp"
+#include "walk/TextTags.hpp"
 
 namespace {
 
@@ -45,8 +49,10 @@ class TagWalk {
         record_(record),
         handoff_(settings.pool, settings_.plan, record, PictureFilesIfShapes()),
         pictures_(settings_, record, handoff_, PictureFilesIfShapes()),
-        media_(settings_.baseName, settings_.plan, frameRate, record),
-        shapes_(settings_, record, handoff_, pictureFiles_) {}
+        media_(settings_.baseName, settings_.plan, frameRate, record, openFiles_),
+        shapes_(settings_, record, handoff_, pictureFiles_),
+        fonts_(settings_, record.header.version, record, openFiles_),
+        texts_(settings_, record.header.version, record, fonts_.Catalog()) {}
 
   bool Run(BinaryFile& input);
 
@@ -67,8 +73,11 @@ class TagWalk {
   PictureFiles pictureFiles_;
   Handoff handoff_;
   PictureTags pictures_;
+  OpenFiles openFiles_;
   MediaTags media_;
   ShapeTags shapes_;
+  FontTags fonts_;
+  TextTags texts_;
 };
 
 bool TagWalk::Run(BinaryFile& input) {
@@ -82,6 +91,7 @@ bool TagWalk::Run(BinaryFile& input) {
   }
   media_.FinishStream(main.sound);
   media_.FinishVideos();
+  fonts_.Finish();
   handoff_.Finish();
   return ended;
 }
@@ -113,7 +123,9 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
       }
     }
     if (!timeline.sprite && settings_.settled) {
-      settings_.settled(record_, handoff_.Settle());
+      // A font's file is final only at the movie's end, and the lines after
+      // it wait with it.
+      settings_.settled(record_, std::min(handoff_.Settle(), fonts_.FirstWaiting()));
     }
     if (code == kTagEnd) {
       return true;
@@ -125,6 +137,10 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
   const bool main = !timeline.sprite;
   const bool pictures = main && settings_.allPictures;
   const bool shapes = main && settings_.shapes;
+  // Texts need the fonts' codes, which their tags give, even when no font
+  // file is asked for.
+  const bool fonts = main && (settings_.fonts || settings_.texts);
+  const bool texts = main && settings_.texts;
   switch (code) {
     case kTagDefineBits:
       if (main) {
@@ -215,6 +231,40 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
     case kTagDefineBinaryData:
       if (main && settings_.binary) {
         media_.DefineBinaryData(tag, code);
+      }
+      break;
+    case kTagDefineFont:
+    case kTagDefineFont2:
+    case kTagDefineFont3:
+      if (fonts) {
+        fonts_.DefineFont(tag, code);
+      }
+      break;
+    case kTagDefineFontInfo:
+    case kTagDefineFontInfo2:
+      if (fonts) {
+        fonts_.FontInfo(tag, code);
+      }
+      break;
+    case kTagDefineFontName:
+      if (fonts) {
+        fonts_.FontName(tag, code);
+      }
+      break;
+    case kTagDefineFont4:
+      if (fonts) {
+        fonts_.DefineFont4(tag, code);
+      }
+      break;
+    case kTagDefineText:
+    case kTagDefineText2:
+      if (texts) {
+        texts_.DefineText(tag, code);
+      }
+      break;
+    case kTagDefineEditText:
+      if (texts) {
+        texts_.DefineEditText(tag, code);
       }
       break;
     default:

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <utility>
 
 #include "tests/support/TestFiles.hpp"
 
@@ -87,6 +89,25 @@ FontReading FromJson(const nlohmann::json& j) {
 }
 
 }  // namespace
+
+std::vector<ReadContour> CanonicalContours(std::vector<ReadContour> contours) {
+  for (ReadContour& c : contours) {
+    auto least = c.end();
+    for (auto p = c.begin(); p != c.end(); ++p) {
+      if (p->onCurve &&
+          (least == c.end() || std::make_pair(p->x, p->y) < std::make_pair(least->x, least->y))) {
+        least = p;
+      }
+    }
+    if (least != c.end()) {
+      std::rotate(c.begin(), least, c.end());
+    }
+  }
+  std::sort(contours.begin(), contours.end(), [](const ReadContour& a, const ReadContour& b) {
+    return std::make_pair(a[0].x, a[0].y) < std::make_pair(b[0].x, b[0].y);
+  });
+  return contours;
+}
 
 std::vector<FontReading> ReadWithFontTools(const std::vector<std::string>& paths) {
   TempDir dir;

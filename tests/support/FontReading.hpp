@@ -46,6 +46,10 @@ struct FontReading {
   bool fileSumOk = false;  // the whole file sums to 0xB1B0AFBA
 };
 
+// Each contour from its least on-curve point, and the contours in order of
+// those: a contour is the same whichever point it starts from.
+std::vector<ReadContour> CanonicalContours(std::vector<ReadContour> contours);
+
 // fontTools' reading of each file, in one run of /usr/bin/python3; throws
 // when that cannot run or fails.
 std::vector<FontReading> ReadWithFontTools(const std::vector<std::string>& paths);

@@ -202,11 +202,12 @@ Bytes Font4Body(std::uint16_t id, bool bold, bool italic, const std::string& nam
 }
 
 Bytes DefineTextBody(std::uint16_t tagCode, std::uint16_t id, const std::vector<TextRecordSpec>& records,
-                     unsigned glyphBits, unsigned advanceBits, bool endByte, std::vector<std::size_t>* ends) {
+                     unsigned glyphBits, unsigned advanceBits, bool endByte, std::vector<std::size_t>* ends,
+                     const ShapeMatrix& matrix) {
   BitWriter out;
   out.Word(id);
   WriteRect(out, ShapeRect{0, 20000, -2000, 8000});
-  WriteMatrix(out, ShapeMatrix{});
+  WriteMatrix(out, matrix);
   out.Byte(static_cast<std::uint8_t>(glyphBits)).Byte(static_cast<std::uint8_t>(advanceBits));
   for (const TextRecordSpec& r : records) {
     out.Byte(static_cast<std::uint8_t>(0x80 | (r.font ? 0x08 : 0) | (r.color ? 0x04 : 0) | (r.y ? 0x02 : 0) |

@@ -11,6 +11,7 @@
 
 #include "tests/support/OutlineGeometry.hpp"
 #include "tests/support/SwfBuilder.hpp"
+#include "vector/Shape.hpp"
 
 namespace swftest {
 
@@ -92,10 +93,10 @@ struct TextRecordSpec {
 };
 // A DefineText (11) or DefineText2 (33) body; `ends` says where each
 // record ends (after its padding), the last entry being where the end byte
-// would go.
+// would go; `matrix` places the text.
 Bytes DefineTextBody(std::uint16_t tagCode, std::uint16_t id, const std::vector<TextRecordSpec>& records,
                      unsigned glyphBits = 8, unsigned advanceBits = 8, bool endByte = true,
-                     std::vector<std::size_t>* ends = nullptr);
+                     std::vector<std::size_t>* ends = nullptr, const ShapeMatrix& matrix = ShapeMatrix{});
 
 struct EditTextSpec {
   std::uint16_t id = 1;
