@@ -17,6 +17,7 @@ constexpr int kWritersOption = 258;
 constexpr int kShapesOption = 259;
 constexpr int kFontsOption = 260;
 constexpr int kTextsOption = 261;
+constexpr int kHtmlOption = 262;
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},
@@ -33,6 +34,7 @@ const option kLongOptions[] = {
     {"fonts", no_argument, nullptr, kFontsOption},
     {"texts", no_argument, nullptr, kTextsOption},
     {"all", no_argument, nullptr, 'A'},
+    {"html", no_argument, nullptr, kHtmlOption},
     {"writers", required_argument, nullptr, kWritersOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -47,6 +49,12 @@ CommandLine WrongCommandLine(Message message, const Args&... args) {
   CommandLine line;
   line.request = Request::kWrongCommandLine;
   line.problem = Format(MessageFormat(message), args...);
+  // Without one folder the page's links could not stay inside it.
+  if (line.options.html && line.options.outputFolder.Length() == 0 && line.request == Request::kRun) {
+    CommandLine wrong = WrongCommandLine(Message::kHtmlNeedsFolder);
+    wrong.request = Request::kWrongMovies;
+    return wrong;
+  }
   return line;
 }
 
@@ -178,6 +186,9 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         break;
       case kTextsOption:
         line.options.texts = true;
+        break;
+      case kHtmlOption:
+        line.options.html = true;
         break;
       case 'A':
         line.options.allPictures = true;

@@ -88,7 +88,7 @@ enum class Message {
   kShapeFillTypeUnknown,  // the fill type
   kShapeEndEdgesMismatch,
   kShapeTooLarge,  // the tag's length in bytes
-  kSoundCut,  // a file kept with what was whole before the cut
+  kSoundCut,       // a file kept with what was whole before the cut
   kVideoCut,
   kBinaryCut,
   kPartBlock,
@@ -142,6 +142,7 @@ enum class Message {
   kBadJobs,  // the option, the largest number and what was given
   kBadWriters,
   kStandardInputTwice,
+  kHtmlNeedsFolder,
   kHelp,  // --help: the whole text, on several lines
   // The JSON report: its keys, then the names of the statuses.
   kKeyMovie,
@@ -171,6 +172,45 @@ enum class Message {
   kItemDamaged,
   kItemTooLarge,
   kItemError,
+  // The page of the run (--html): its frame, the summary, each movie's
+  // section and each item's block.
+  kPageStart,  // the title, then the page's style
+  kPageTitle,  // the page and how many there are
+  kPageStyle,
+  kPageHeading,
+  kPagePages,  // before the links to the pages
+  kPagePrevious,
+  kPageNext,
+  kPageEnd,
+  kPageSummary,    // the summary's heading
+  kPageMovies,     // how many
+  kPageFiles,      // how many, and their bytes
+  kPageDamaged,    // how many
+  kPageKindCount,  // the kind and how many of its items
+  kPageKindFiles,  // the kind, how many of its items and how many files
+  kKindPictures,
+  kKindSounds,
+  kKindVideo,
+  kKindData,
+  kKindShapes,
+  kKindFonts,
+  kKindTexts,
+  kKindOther,
+  kPageHeader,       // the signature, version, frame area's size in pixels, rate and frames
+  kPageHeaderShort,  // the signature and version
+  kPageStatus,       // the movie's status
+  kPageId,           // the character id
+  kPageBytes,        // how many
+  kPageVideo,        // the codec, the frame's width and height, and the frames
+  kPageCodec,        // a codec's number, for one with no name
+  kCodecH263,
+  kCodecScreen,
+  kCodecVp6,
+  kCodecVp6Alpha,
+  kCodecScreen2,
+  kPageType,          // binary data's media type
+  kPageNoFile,        // an item that has no file
+  kPageNoCharacters,  // a font with no character to show
 };
 
 // The printf format of `message`; its arguments are those named above.

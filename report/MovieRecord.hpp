@@ -13,6 +13,7 @@
 
 #include "output/FileError.hpp"
 #include "output/OutputFile.hpp"
+#include "report/ItemPreview.hpp"
 #include "report/Messages.hpp"
 #include "strlib/String.hpp"
 
@@ -103,6 +104,7 @@ struct Item {
   // What its file takes from earlier ones at the commit; none for most.
   std::unique_ptr<FileMend> mend;
   std::uint64_t bytes = 0;  // the file's size as written, or the tables' length
+  ItemPreview preview;
   ItemStatus status = ItemStatus::kWritten;
   // The line after this one: a file that failed (kErrorCreating,
   // kErrorWriting, with its reason), or a problem of the data.
@@ -162,7 +164,7 @@ struct MovieRecord {
     std::size_t bytes = sizeof(MovieRecord) + Bytes(name) + Bytes(reason);
     for (const Item& item : items) {
       bytes += sizeof(Item) + Bytes(item.wanted) + Bytes(item.file) + Bytes(item.problemLine) +
-               (item.mend ? item.mend->HeldBytes() : 0);
+               item.preview.sample.size() + (item.mend ? item.mend->HeldBytes() : 0);
     }
     return bytes;
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "output/WriterPool.hpp"
+#include "report/HtmlPages.hpp"
 #include "report/Report.hpp"
 #include "run/Folders.hpp"
 #include "run/InOrder.hpp"
@@ -52,7 +53,8 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names, 
 }
 
 int RunMovies(const Options& options, Output& output) {
-  if (options.outputFolder.Length() > 0 && !options.list) {
+  // Listing writes nothing but the page, which needs its folder.
+  if (options.outputFolder.Length() > 0 && (!options.list || options.html)) {
     const int reason = MakeFolders(options.outputFolder);
     if (reason != 0) {
       output.Diagnostics(
@@ -72,6 +74,7 @@ int RunMovies(const Options& options, Output& output) {
   settings.walk.shapes = options.shapes;
   settings.walk.fonts = options.fonts;
   settings.walk.texts = options.texts;
+  settings.walk.preview = options.html;
   settings.walk.plan = plan;
   const int cores = CoresAvailable();
   // The readers come first: they gain the most.
@@ -89,6 +92,11 @@ int RunMovies(const Options& options, Output& output) {
   }
   settings.walk.pool = pool.get();
   RunNames names;
+  std::unique_ptr<HtmlPages> pages;
+  if (options.html) {
+    pages = std::make_unique<HtmlPages>(options.outputFolder, options.movies.size(), options.list,
+                                        options.noClobber);
+  }
   int status = kExitOk;
   // The files of the movie to be reported next are committed as they are
   // final, by its walk, so that only files that wait for an earlier movie's
@@ -128,6 +136,17 @@ int RunMovies(const Options& options, Output& output) {
         if (record.failed) {
           status = kExitFailure;
         }
+        if (pages) {
+          pages->Add(record);
+        }
       });
+  if (pages) {
+    String page;
+    FileError error;
+    if (!pages->Finish(names, page, error)) {
+      output.Diagnostics(DiagnosticLine(page + ": " + FileReason(error)));
+      status = kExitFailure;
+    }
+  }
   return status;
 }

@@ -252,6 +252,9 @@ void FontTags::Finish() {
       FileError error;
       const bool closed = file.Finish(error);
       RecordResult(Finished(file, closed, error), record_.items[font.item], record_);
+      if (settings_.preview) {
+        record_.items[font.item].preview.sample = catalog_.SampleOf(font.handle, kPreviewFontCharacters);
+      }
     }
     font.file.reset();
     open_.Give();

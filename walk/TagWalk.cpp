@@ -65,8 +65,11 @@ class TagWalk {
   // The end of the main timeline's tags: why, when they did not reach End.
   void Ended(BinaryFile& input);
   void DefineSprite(TagData& tag);
-  // What the shapes know of the pictures, told only when shapes are read.
-  PictureFiles* PictureFilesIfShapes() { return settings_.shapes ? &pictureFiles_ : nullptr; }
+  // What the shapes and the page know of the pictures, told only when one
+  // of them is asked for.
+  PictureFiles* PictureFilesIfShapes() {
+    return settings_.shapes || settings_.preview ? &pictureFiles_ : nullptr;
+  }
 
   const WalkSettings& settings_;
   MovieRecord& record_;
