@@ -49,12 +49,6 @@ CommandLine WrongCommandLine(Message message, const Args&... args) {
   CommandLine line;
   line.request = Request::kWrongCommandLine;
   line.problem = Format(MessageFormat(message), args...);
-  // Without one folder the page's links could not stay inside it.
-  if (line.options.html && line.options.outputFolder.Length() == 0 && line.request == Request::kRun) {
-    CommandLine wrong = WrongCommandLine(Message::kHtmlNeedsFolder);
-    wrong.request = Request::kWrongMovies;
-    return wrong;
-  }
   return line;
 }
 
@@ -223,6 +217,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   // Two readers of one pipe would each get a part of it.
   if (standardInputs > 1 && line.request == Request::kRun) {
     CommandLine wrong = WrongCommandLine(Message::kStandardInputTwice);
+    wrong.request = Request::kWrongMovies;
+    return wrong;
+  }
+  // Without one folder the page's links could not stay inside it.
+  if (line.options.html && line.options.outputFolder.Length() == 0 && line.request == Request::kRun) {
+    CommandLine wrong = WrongCommandLine(Message::kHtmlNeedsFolder);
     wrong.request = Request::kWrongMovies;
     return wrong;
   }

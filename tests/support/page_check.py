@@ -4,7 +4,7 @@ pipe, and prints as JSON what the page tests judge: each picture decoded,
 each sound's source playable, each font loaded, the elements and links the
 page holds, and every request, console error and dialog the page made.
 
-page_check.py PAGE SCREENSHOT.png PROFILE_DIR
+page_check.py PAGE SCREENSHOT.png PROFILE_DIR OUTPUT.json
 """
 import base64
 import json
@@ -13,7 +13,7 @@ import subprocess
 import sys
 import time
 
-PAGE, SHOT, PROFILE = sys.argv[1], sys.argv[2], sys.argv[3]
+PAGE, SHOT, PROFILE, OUTPUT = sys.argv[1:5]
 
 # What the page's own elements are judged by, inside the page; DevTools'
 # evaluation is not the page's script and the page's policy does not bind it.
@@ -150,5 +150,6 @@ try:
     browser.wait(timeout=20)
 except subprocess.TimeoutExpired:
     browser.kill()
-print(json.dumps({"loaded": loaded, "probe": probe, "requests": requests, "errors": errors,
-                  "failed": failed, "dialogs": dialogs}))
+with open(OUTPUT, "w") as f:
+    json.dump({"loaded": loaded, "probe": probe, "requests": requests, "errors": errors,
+               "failed": failed, "dialogs": dialogs}, f)

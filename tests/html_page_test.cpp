@@ -1,0 +1,306 @@
+// The page of a run (--html) without a browser: its pieces (escaping,
+// links, cuts, the thumbnails' sizes, the fonts' families) on records built
+// here, and whole runs: the command line, -l, -j, pages of 500 movies and a
+// page that cannot take its name.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "media/DataType.hpp"
+#include "report/HtmlPage.hpp"
+#include "report/HtmlText.hpp"
+#include "report/Utf8Text.hpp"
+#include "tests/support/ArchiveMovies.hpp"
+#include "tests/support/TestFiles.hpp"
+
+namespace {
+
+using namespace swftest;
+
+std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(HtmlPieces, HtmlTextEscapesMarkupAndMendsUtf8) {
+  struct Case {
+    std::string text;
+    std::string html;
+  } cases[] = {
+      {"plain", "plain"},
+      {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"\"><img src=x onerror=alert(1)>", "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"},
+      {"a'b&c", "a&#39;b&amp;c"},
+      {"&amp;", "&amp;amp;"},
+      {"\xFF<", "\xEF\xBF\xBD&lt;"},
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // an overlong '/'
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(HtmlText(c.text), c.html);
+  }
+}
+
+TEST(HtmlPieces, FileLinksStayInsideTheFolder) {
+  struct Case {
+    const char* folder;
+    std::string file;
+    std::string link;
+  } cases[] = {
+      {"out", "out/movie1.jpg", "./movie1.jpg"},
+      {"out/", "out/movie1.jpg", "./movie1.jpg"},
+      {"a/b", "a/b/m-1_x~.png", "./m-1_x~.png"},
+      {"out", "out/javascript:x.png", "./javascript%3Ax.png"},
+      {"out", "out/a b\"<'>.svg", "./a%20b%22%3C%27%3E.svg"},
+      {"out", "out/%2e%2e1.ttf", "./%252e%252e1.ttf"},
+      {"out", "out/\xC3\xA9\xFF.txt", "./%C3%A9%FF.txt"},
+      {"out", "out/sub/m1.jpg", "./sub/m1.jpg"},
+      {"out", "out/../m1.jpg", ""},
+      {"out", "out/sub/../../m1.jpg", ""},
+      {"out", "out/./m1.jpg", ""},
+      {"out", "out//m1.jpg", ""},
+      {"out", "other/m1.jpg", ""},
+      {"out", "outside/m1.jpg", ""},
+      {"out", "out/", ""},
+      {"", "m1.jpg", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(FileLink(c.folder, String(c.file.c_str())), c.link);
+  }
+}
+
+TEST(HtmlPieces, FirstCodePointsCutsWholeCharacters) {
+  struct Case {
+    std::string text;
+    std::size_t most;
+    std::string cut;
+  } cases[] = {
+      {"hello", 3, "hel"},
+      {"hello", 5, "hello"},
+      {"hello", 9, "hello"},
+      {"h\xC3\xA9llo", 2, "h\xC3\xA9"},
+      {"\xE2\x82\xAC\xE2\x82\xAC", 1, "\xE2\x82\xAC"},
+      {"\xF0\x9F\x98\x80x", 1, "\xF0\x9F\x98\x80"},
+      {"", 3, ""},
+      {std::string(10, '\x80'), 2, std::string(8, '\x80')},  // no lead byte: 4 bytes a code point
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(FirstCodePoints(c.text, c.most), c.cut);
+  }
+}
+
+TEST(HtmlPieces, DataTypesFromTheFirstBytes) {
+  struct Case {
+    std::string head;
+    const char* type;
+  } cases[] = {
+      {"\x89PNG\r\n\x1A\n", "image/png"},
+      {"\x89PNG\r\n", "application/octet-stream"},  // cut short
+      {"\xFF\xD8\xFF\xE0", "image/jpeg"},
+      {"GIF89a..", "image/gif"},
+      {"CWS\x0A", "application/x-shockwave-flash"},
+      {"PK\x03\x04", "application/zip"},
+      {"<?xml ve", "application/xml"},
+      {std::string("\x00\x01\x00\x00", 4), "font/ttf"},
+      {"OTTO", "font/otf"},
+      {"hello", "application/octet-stream"},
+      {"", "application/octet-stream"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_STREQ(DetectedDataType(reinterpret_cast<const std::uint8_t*>(c.head.data()), c.head.size()),
+                 c.type);
+  }
+}
+
+Item PictureItem(std::uint16_t id, std::uint32_t width, std::uint32_t height) {
+  Item item;
+  item.label = Message::kLabelLossless;
+  item.id = id;
+  item.wanted = Format("out/m%d.png", id);
+  item.status = ItemStatus::kWritten;
+  item.bytes = 10;
+  item.preview.width = width;
+  item.preview.height = height;
+  return item;
+}
+
+TEST(HtmlPieces, ThumbnailsKeepThePicturesProportions) {
+  struct Case {
+    std::uint32_t width, height;
+    const char* img;  // what the page shows
+  } cases[] = {
+      {400, 100, "width=\"160\" height=\"40\""},
+      {50, 200, "width=\"30\" height=\"120\""},
+      {10, 10, "width=\"10\" height=\"10\""},
+      {160, 120, "width=\"160\" height=\"120\""},
+      {1000, 1, "width=\"160\" height=\"1\""},
+      {3, 2000, "width=\"1\" height=\"120\""},
+      {0, 0, nullptr},  // a size not known: a link alone
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    MovieRecord record;
+    record.name = "m.swf";
+    record.items.push_back(PictureItem(7, c.width, c.height));
+    std::size_t fonts = 0;
+    HtmlSummary summary;
+    const std::string html = HtmlSection(record, 1, HtmlSettings{"out", false}, fonts, summary);
+    if (c.img == nullptr) {
+      EXPECT_EQ(html.find("<img"), std::string::npos) << html;
+    } else {
+      EXPECT_NE(html.find(std::string("<img loading=\"lazy\" src=\"./m7.png\" ") + c.img + " alt=\"\">"),
+                std::string::npos)
+          << html;
+    }
+    EXPECT_NE(html.find("<a href=\"./m7.png\">m7.png</a> 10 bytes"), std::string::npos) << html;
+  }
+}
+
+TEST(HtmlPieces, FontsTakeTheFamiliesOfThePageAndListingLinksNothing) {
+  MovieRecord record;
+  record.name = "<m>.swf";
+  for (const std::uint16_t id : {std::uint16_t{1}, std::uint16_t{2}}) {
+    Item font;
+    font.label = Message::kLabelDefineFont2;
+    font.id = id;
+    font.wanted = Format("out/m%d.ttf", id);
+    font.preview.sample = "A<B";
+    record.items.push_back(std::move(font));
+  }
+  Item damaged = PictureItem(3, 4, 4);
+  damaged.DataProblem(ItemStatus::kDamaged, Message::kDamagedData, "Damaged <data>.");
+  record.items.push_back(std::move(damaged));
+  std::size_t fonts = 4;  // shown by the movies before
+  HtmlSummary summary;
+  const std::string html = HtmlSection(record, 2, HtmlSettings{"out", false}, fonts, summary);
+  EXPECT_EQ(fonts, 6u);
+  EXPECT_NE(html.find("<section id=\"m2\">\n<h2>&lt;m&gt;.swf</h2>"), std::string::npos) << html;
+  EXPECT_NE(html.find("@font-face{font-family:f5;src:url(\"./m1.ttf\")}\n"
+                      "@font-face{font-family:f6;src:url(\"./m2.ttf\")}\n"),
+            std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<p class=\"sample\" style=\"font-family:f6\">A&lt;B</p>"), std::string::npos) << html;
+  EXPECT_NE(html.find("<div class=\"item bad\">"), std::string::npos) << html;
+  EXPECT_NE(html.find("<p class=\"bad\">Damaged &lt;data&gt;.</p>"), std::string::npos) << html;
+  EXPECT_EQ(summary.movies, 1u);
+  EXPECT_EQ(summary.files[static_cast<std::size_t>(ItemKind::kFonts)], 2u);
+  EXPECT_EQ(summary.damaged, 1u);
+
+  for (Item& item : record.items) {
+    if (item.status == ItemStatus::kWritten) {
+      item.status = ItemStatus::kListed;
+    }
+  }
+  std::size_t listedFonts = 0;
+  const std::string listed = HtmlSection(record, 1, HtmlSettings{"out", true}, listedFonts, summary);
+  EXPECT_EQ(listed.find("href"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("<img"), std::string::npos) << listed;
+  EXPECT_EQ(listed.find("@font-face"), std::string::npos) << listed;
+  EXPECT_EQ(listedFonts, 0u);
+}
+
+TEST(HtmlRun, NeedsAnOutputFolder) {
+  TempDir dir;
+  WriteFile(dir / "movie.swf", PictureMovie(1, {1}));
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--html", "movie"}, {"-l", "--html", "movie"}, {"movie", "--html"}}) {
+    SCOPED_TRACE(arguments[0]);
+    const RunResult run = RunZorbxProgram(dir.Path(), arguments);
+    EXPECT_EQ(run.errors, "zorbx: --html needs -o DIR\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.exitStatus, 2);
+  }
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{"movie.swf"});
+}
+
+TEST(HtmlRun, ListingWritesThePageAlone) {
+  TempDir dir;
+  WriteFile(dir / "movie.swf", PictureMovie(1, {1, 2}));
+  const RunResult run = RunZorbxProgram(dir.Path(), {"-l", "--html", "-o", "out", "movie"});
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(ReadTree(dir / "out").size(), 1u);
+  const std::string page = AsText(ReadFile(dir / "out/index.html"));
+  EXPECT_EQ(page.find("href"), std::string::npos);
+  EXPECT_EQ(Occurrences(page, "<p class=\"bad\">listed</p>"), 2u);
+  EXPECT_NE(page.find("<p>Files: 2, "), std::string::npos);
+}
+
+TEST(HtmlRun, ManyJobsWriteThePageOfOne) {
+  TempDir dir;
+  std::vector<std::string> movies;
+  for (int i = 0; i < 24; ++i) {
+    movies.push_back("m" + std::to_string(i));
+    WriteFile(dir / (movies.back() + ".swf"), PictureMovie(static_cast<std::uint32_t>(i), Ids(1, 1 + i % 5)));
+  }
+  WriteFile(dir / "m5.swf", Bytes{'F', 'W', 'S'});  // cut in its header
+  std::string pages[2];
+  int n = 0;
+  for (const char* jobs : {"1", "8"}) {
+    std::vector<std::string> arguments = {"-j", jobs, "--html", "-o", std::string("out") + jobs};
+    arguments.insert(arguments.end(), movies.begin(), movies.end());
+    const RunResult run = RunZorbxProgram(dir.Path(), arguments);
+    EXPECT_EQ(run.exitStatus, 0) << run.errors;
+    EXPECT_EQ(TemporaryFiles(ReadTree(dir / (std::string("out") + jobs))), std::vector<std::string>{});
+    pages[n++] = AsText(ReadFile(dir / (std::string("out") + jobs + "/index.html")));
+  }
+  EXPECT_EQ(Occurrences(pages[0], "<section "), 24u);
+  EXPECT_EQ(pages[0], pages[1]);
+}
+
+TEST(HtmlRun, PagesOfFiveHundredMoviesLinkedFromTheFirst) {
+  TempDir dir;
+  WriteFile(dir / "movie.swf", PictureMovie(3, {1}));
+  std::vector<std::string> arguments = {"-l", "--html", "-o", "out"};
+  arguments.insert(arguments.end(), 1200, "movie");
+  const RunResult run = RunZorbxProgram(dir.Path(), arguments);
+  EXPECT_EQ(run.exitStatus, 0) << run.errors;
+  EXPECT_EQ(dir.Files(), (std::vector<std::string>{"movie.swf", "out"}));
+  struct Case {
+    const char* page;
+    std::size_t sections;
+    std::string first;  // the id of its first movie
+    std::vector<std::string> links;
+  } cases[] = {
+      {"index.html", 500, "m1", {"./index-2.html", "./index-3.html"}},
+      {"index-2.html", 500, "m501", {"./index.html", "./index-3.html"}},
+      {"index-3.html", 200, "m1001", {"./index.html", "./index-2.html"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string page = AsText(ReadFile(dir / (std::string("out/") + c.page)));
+    EXPECT_EQ(Occurrences(page, "<section "), c.sections);
+    EXPECT_NE(page.find("<section id=\"" + c.first + "\">"), std::string::npos);
+    for (const std::string& link : c.links) {
+      EXPECT_NE(page.find("<a href=\"" + link + "\">"), std::string::npos) << link;
+    }
+    EXPECT_EQ(Occurrences(page, "<h2>The run</h2>"), std::string(c.page) == "index.html" ? 1u : 0u);
+  }
+  EXPECT_NE(AsText(ReadFile(dir / "out/index.html")).find("<p>Movies: 1200</p>"), std::string::npos);
+  EXPECT_EQ(ReadTree(dir / "out").size(), 3u);
+}
+
+TEST(HtmlRun, APageThatCannotTakeItsNameFailsTheRun) {
+  TempDir dir;
+  WriteFile(dir / "movie.swf", PictureMovie(1, {1}));
+  const RunResult made = RunZorbxProgram(dir.Path(), {"-o", "out", "movie"});
+  ASSERT_EQ(made.exitStatus, 0);
+  MakeFifo(dir / "out/index.html");
+  const RunResult run = RunZorbxProgram(dir.Path(), {"--html", "-o", "out", "movie"});
+  EXPECT_EQ(run.errors, "zorbx: out/index.html: not a regular file, which is not replaced\n");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(TemporaryFiles(ReadTree(dir / "out")), std::vector<std::string>{});
+}
+
+}  // namespace
