@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "fonts/FontRecords.hpp"
+#include "fonts/FontSample.hpp"
 #include "fonts/Unicode.hpp"
 
 namespace {
@@ -125,9 +126,7 @@ std::string FontCatalog::SampleOf(std::size_t handle, std::size_t most) const {
     if (seen.size() >= most) {
       break;
     }
-    const bool shows = code > 0x20 && (code < 0x7F || code > 0xA0) && (code < 0xD800 || code > 0xDFFF) &&
-                       code != 0xFFFF && code != 0xFFFE;
-    if (shows && seen.insert(code).second) {
+    if (ShowsInSample(code) && seen.insert(code).second) {
       AppendUtf8(sample, code);
     }
   }

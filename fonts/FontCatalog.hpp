@@ -71,8 +71,8 @@ class FontCatalog {
   const std::vector<std::uint16_t>* CodesOf(std::uint16_t id) const;
 
   // Up to `most` characters that the file of `handle` maps, as UTF-8, each
-  // once and in glyph order: those that show, not controls, spaces or
-  // surrogates; empty for a font with none (or a handle it never gave).
+  // once and in glyph order: those that show (ShowsInSample); empty for a
+  // font with none (or a handle it never gave).
   // SampleOf(h, 3) == "ABC" for a font of the codes 'A', 'B', 'A', ' ', 'C', 'D'
   std::string SampleOf(std::size_t handle, std::size_t most) const;
 

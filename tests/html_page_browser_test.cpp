@@ -80,13 +80,15 @@ TEST(HtmlPageBrowser, EveryKindShowsAndNothingLeavesTheFolder) {
     EXPECT_EQ(source.at("type"), sounds[i].type);
     EXPECT_NE(source.at("play"), "") << source.dump();
   }
-  ASSERT_EQ(probe.at("fonts").size(), 1u);
-  EXPECT_EQ(probe.at("fonts")[0].at("family"), "f1");
-  EXPECT_EQ(probe.at("fonts")[0].at("status"), "loaded");
-  EXPECT_EQ(probe.at("samples"), json::array({"f1"}));
+  ASSERT_EQ(probe.at("fonts").size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(probe.at("fonts")[i].at("family"), "f" + std::to_string(i + 1));
+    EXPECT_EQ(probe.at("fonts")[i].at("status"), "loaded");
+  }
+  EXPECT_EQ(probe.at("samples"), json::array({"f1", "f2"}));
   const std::string text = probe.at("text").get<std::string>();
   for (const char* shown :
-       {"AB", "Zorbel text", "VP6, 64 \xC3\x97 48, 2 frames", "Type: image/png", "Movies: 1"}) {
+       {"AB", "Zx", "Zorbel text", "VP6, 64 \xC3\x97 48, 2 frames", "Type: image/png", "Movies: 1"}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown;
   }
   ExpectRequestsInside(check, dir / "out");

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "fonts/FontSample.hpp"
 #include "media/DataType.hpp"
 #include "report/HtmlPage.hpp"
 #include "report/HtmlText.hpp"
@@ -121,6 +122,84 @@ TEST(HtmlPieces, DataTypesFromTheFirstBytes) {
     SCOPED_TRACE(c.type);
     EXPECT_STREQ(DetectedDataType(reinterpret_cast<const std::uint8_t*>(c.head.data()), c.head.size()),
                  c.type);
+  }
+}
+
+Bytes Be16(std::uint16_t v) { return {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)}; }
+Bytes Be32(std::uint32_t v) {
+  return Concat({Be16(static_cast<std::uint16_t>(v >> 16)), Be16(static_cast<std::uint16_t>(v))});
+}
+
+// An sfnt of one table, 'cmap', of the subtables given as (platform,
+// encoding, bytes).
+struct Subtable {
+  std::uint16_t platform, encoding;
+  Bytes bytes;
+};
+Bytes FontWithCmap(const std::vector<Subtable>& subtables) {
+  Bytes cmap = Concat({Be16(0), Be16(static_cast<std::uint16_t>(subtables.size()))});
+  std::uint32_t offset = 4 + 8 * static_cast<std::uint32_t>(subtables.size());
+  Bytes bodies;
+  for (const Subtable& s : subtables) {
+    cmap = Concat({cmap, Be16(s.platform), Be16(s.encoding), Be32(offset)});
+    offset += static_cast<std::uint32_t>(s.bytes.size());
+    bodies = Concat({bodies, s.bytes});
+  }
+  cmap = Concat({cmap, bodies});
+  return Concat({Be32(0x4F54544F), Be16(1), Be16(16), Be16(0), Be16(0), Text("cmap"), Be32(0), Be32(28),
+                 Be32(static_cast<std::uint32_t>(cmap.size())), cmap});
+}
+
+// Format 4: 'A' to 'C' by a delta; 'a' and 'b' through the glyph array,
+// 'b' to .notdef; ' ' by a delta, which does not show; the last segment.
+Bytes Format4Table() {
+  const Bytes ends = Concat({Be16(' '), Be16('C'), Be16('b'), Be16(0xFFFF)});
+  const Bytes starts = Concat({Be16(' '), Be16('A'), Be16('a'), Be16(0xFFFF)});
+  const Bytes deltas = Concat({Be16(10), Be16(static_cast<std::uint16_t>(1 - 'A')), Be16(0), Be16(1)});
+  // The third segment's offset reaches from its own place past the fourth's to the array.
+  const Bytes ranges = Concat({Be16(0), Be16(0), Be16(4), Be16(0)});
+  const Bytes glyphs = Concat({Be16(7), Be16(0)});
+  const Bytes body =
+      Concat({Be16(8), Be16(0), Be16(0), Be16(0), ends, Be16(0), starts, deltas, ranges, glyphs});
+  return Concat({Be16(4), Be16(static_cast<std::uint16_t>(body.size() + 4)), Be16(0), body});
+}
+
+// Format 12: U+0021 and U+0022 from glyph 1, U+1F600 from glyph 0 (not
+// shown), U+1F601 after it.
+Bytes Format12Table() {
+  return Concat({Be16(12), Be16(0), Be32(16 + 24), Be32(0), Be32(2), Be32(0x21), Be32(0x22), Be32(1),
+                 Be32(0x1F600), Be32(0x1F601), Be32(0)});
+}
+
+TEST(HtmlPieces, OpenTypeSamplesFromTheCharacterMap) {
+  struct Case {
+    const char* name;
+    Bytes font;
+    std::size_t most;
+    std::string sample;
+  } cases[] = {
+      {"format 4", FontWithCmap({{3, 1, Format4Table()}}), 40, "ABCa"},
+      {"format 4, two", FontWithCmap({{3, 1, Format4Table()}}), 2, "AB"},
+      {"format 12", FontWithCmap({{3, 10, Format12Table()}}), 40, "!\"\xF0\x9F\x98\x81"},
+      {"format 12 first", FontWithCmap({{0, 3, Format4Table()}, {0, 4, Format12Table()}}), 40,
+       "!\"\xF0\x9F\x98\x81"},
+      {"a symbol map is not Unicode", FontWithCmap({{3, 0, Format4Table()}}), 40, ""},
+      {"no cmap", Concat({Be32(0x4F54544F), Be16(0), Be16(0), Be16(0), Be16(0)}), 40, ""},
+      {"not a font", Text("hello"), 40, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OpenTypeSample(c.font.data(), c.font.size(), c.most), c.sample);
+  }
+  // Cut anywhere, the sample is what the bytes before the cut map.
+  const Bytes font = FontWithCmap({{3, 1, Format4Table()}});
+  for (std::size_t cut = 0; cut < font.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    const std::string sample = OpenTypeSample(font.data(), cut, 40);
+    EXPECT_EQ(std::string("ABCa").compare(0, sample.size(), sample), 0) << sample;
+    if (cut + 2 < font.size()) {
+      EXPECT_NE(sample, "ABCa");
+    }
   }
 }
 

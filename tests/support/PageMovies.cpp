@@ -23,6 +23,24 @@ namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
 
+// Runs `arguments` (python and a script); throws, naming `what`, when it fails.
+void Python(std::vector<std::string> arguments, const std::string& what) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, kPython, nullptr, nullptr, argv.data(), environ) != 0) {
+    throw std::runtime_error("cannot run " + std::string(kPython));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    throw std::runtime_error(what + " failed");
+  }
+}
+
 Bytes EditField(std::uint16_t id, const std::string& text) {
   EditTextSpec field;
   field.id = id;
@@ -75,6 +93,7 @@ Bytes EveryKindMovie(const TempDir& dir) {
       .LongTag(kDefineBinaryData, BinaryDataBody(9, SmallPng()))
       .LongTag(kDefineFont2, SimpleFont2(10, "Zorbel Sans", {kBoxGlyph, kWedgeGlyph}, {'A', 'B'}))
       .Tag(kDefineEditText, EditField(11, "Zorbel text"))
+      .LongTag(kDefineFont4, Font4Body(12, false, false, "Zorbel Open", FontToolsOpenType(dir)))
       .End()
       .Build();
 }
@@ -99,26 +118,18 @@ Bytes HostileMovie() {
   return movie.End().Build();
 }
 
+Bytes FontToolsOpenType(const TempDir& dir) {
+  const std::string font = dir / "made.otf";
+  Python({kPython, ZORBX_MAKE_OPEN_TYPE_SCRIPT, font}, "make_open_type.py (with python3-fonttools)");
+  return ReadFile(font);
+}
+
 nlohmann::json OpenInChromium(const std::string& page, const std::string& screenshot) {
   RequiredTool("chromium");
   TempDir profile;
   const std::string output = profile / "check.json";
-  std::vector<std::string> arguments = {kPython,    ZORBX_PAGE_CHECK_SCRIPT, page,
-                                        screenshot, profile.Path(),          output};
-  std::vector<char*> argv;
-  for (std::string& a : arguments) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, kPython, nullptr, nullptr, argv.data(), environ) != 0) {
-    throw std::runtime_error("cannot run " + std::string(kPython));
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("page_check.py failed on " + page);
-  }
+  Python({kPython, ZORBX_PAGE_CHECK_SCRIPT, page, screenshot, profile.Path(), output},
+         "page_check.py on " + page);
   const Bytes text = ReadFile(output);
   return nlohmann::json::parse(text.begin(), text.end());
 }

@@ -18,8 +18,13 @@ namespace swftest {
 // shape 4 of 100 x 50 pixels, a morph shape 5 (two SVGs), an MP3 sound 6, a
 // WAV sound 7, a video stream 8 (VP6, 64 x 48, two frames), binary data 9
 // (a PNG), a font 10 of the characters "A" and "B", and an edit field 11
-// holding "Zorbel text". ffmpeg makes the MP3 frames in `dir`.
+// holding "Zorbel text", and an OpenType font 12 of "Z" and "x" (from
+// FontToolsOpenType). ffmpeg makes the MP3 frames in `dir`.
 Bytes EveryKindMovie(const TempDir& dir);
+
+// An OpenType (CFF) font of two glyphs, "Z" and "x", that fontTools makes
+// in `dir`.
+Bytes FontToolsOpenType(const TempDir& dir);
 
 // The texts of the hostile movie, each held by an edit field (and the
 // first by a font's name): markup, a quote that ends an attribute, a path
