@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -14,6 +15,11 @@ namespace {
 constexpr int kJsonOption = 256;
 constexpr int kVideoOption = 257;
 constexpr int kWritersOption = 258;
+constexpr int kNamesOption = 259;
+constexpr int kFoldersOption = 260;
+constexpr int kOnlyOption = 261;
+constexpr int kProgressOption = 262;
+constexpr int kNoProgressOption = 263;
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},
@@ -27,6 +33,12 @@ const option kLongOptions[] = {
     {"video", no_argument, nullptr, kVideoOption},
     {"binary", no_argument, nullptr, 'b'},
     {"all", no_argument, nullptr, 'A'},
+    {"only", required_argument, nullptr, kOnlyOption},
+    {"names", no_argument, nullptr, kNamesOption},
+    {"relative", no_argument, nullptr, 'R'},
+    {"folders", no_argument, nullptr, kFoldersOption},
+    {"progress", no_argument, nullptr, kProgressOption},
+    {"no-progress", no_argument, nullptr, kNoProgressOption},
     {"writers", required_argument, nullptr, kWritersOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -34,7 +46,7 @@ const option kLongOptions[] = {
 };
 
 // The leading ':' makes a missing argument ':' rather than '?'.
-constexpr const char kShortOptions[] = ":zao:nlj:sbAhV";
+constexpr const char kShortOptions[] = ":zao:nlj:sbAhVR";
 
 template <typename... Args>
 CommandLine WrongCommandLine(Message message, const Args&... args) {
@@ -104,6 +116,36 @@ bool ParseCount(const char* text, int most, int& count) {
   return true;
 }
 
+// Adds the kinds that `list` names, comma-separated, to `kinds`; false,
+// with the first word that names none in `unknown`, when one does not.
+bool ParseKinds(const String& list, KindSet& kinds, String& unknown) {
+  const int words = std::max(FieldCount(list, ','), 1);
+  for (int n = 1; n <= words; ++n) {
+    const String word = Field(list, n, ',');
+    bool known = false;
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+      if (word == KindName(static_cast<Kind>(k))) {
+        kinds.set(k);
+        known = true;
+      }
+    }
+    if (!known) {
+      unknown = word;
+      return false;
+    }
+  }
+  return true;
+}
+
+// "pictures, sounds, ..." for the message that names an unknown kind.
+String KindNames() {
+  String names;
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    names = k == 0 ? String(KindName(static_cast<Kind>(k))) : names + ", " + KindName(static_cast<Kind>(k));
+  }
+  return names;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]) {
@@ -170,6 +212,30 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         line.options.video = true;
         line.options.binary = true;
         break;
+      case kOnlyOption: {
+        String unknown;
+        line.options.only = true;
+        if (!ParseKinds(String(optarg), line.options.onlyKinds, unknown)) {
+          return WrongCommandLine(Message::kUnknownKind, Written(kOnlyOption, lastWord()), KindNames(),
+                                  unknown);
+        }
+        break;
+      }
+      case kNamesOption:
+        line.options.symbolNames = true;
+        break;
+      case 'R':
+        line.options.relative = true;
+        break;
+      case kFoldersOption:
+        line.options.ownFolders = true;
+        break;
+      case kProgressOption:
+        line.options.progress = ProgressMode::kAlways;
+        break;
+      case kNoProgressOption:
+        line.options.progress = ProgressMode::kNever;
+        break;
       case 'h':
         line.request = Request::kHelp;
         break;
@@ -177,9 +243,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         line.request = line.request == Request::kHelp ? Request::kHelp : Request::kVersion;
         break;
       case ':':
-        return WrongCommandLine(
-            optopt == 'j' || optopt == kWritersOption ? Message::kNeedsNumber : Message::kNeedsFolder,
-            Written(optopt, lastWord()));
+        return WrongCommandLine(optopt == 'j' || optopt == kWritersOption ? Message::kNeedsNumber
+                                : optopt == kOnlyOption                   ? Message::kNeedsKinds
+                                                                          : Message::kNeedsFolder,
+                                Written(optopt, lastWord()));
       default:
         return Refused(optopt, lastWord());
     }

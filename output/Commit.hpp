@@ -27,10 +27,16 @@ class RunNames {
 };
 
 struct Commit {
-  String file;            // the name it took, or would have
-  FileError error;        // why it could not take it
-  bool replaced = false;  // it replaced a file written earlier in this run
+  String file;             // the name it took, or would have
+  FileError error;         // why it could not take it
+  bool replaced = false;   // it replaced a file written earlier in this run
+  bool unchanged = false;  // a file with its bytes stood at the name, and was kept (-n)
 };
+
+// Whether a regular file stands at `name` with the bytes of `temporary`:
+// the sizes compared first, the bytes only when the sizes are equal.
+// Nothing but a regular file is opened.
+bool SameBytes(const TemporaryFile& temporary, const String& name);
 
 // `wanted` with "_<n>" before its extension.
 // Numbered("out/m1.jpg", 2) == "out/m1_2.jpg", Numbered("a.b/m", 3) == "a.b/m_3"
@@ -38,7 +44,9 @@ String Numbered(const String& wanted, int n);
 
 // Gives `temporary` (none held when listing) the name `wanted`, or with the
 // plan's noClobber the first of `wanted`, its `_2`, `_3`, ... that no file
-// has taken; the temporary file is gone afterwards in every case.
+// has taken, or that a regular file of the same bytes has, which is then
+// kept as it is (unchanged); the temporary file is gone afterwards in every
+// case.
 Commit CommitFile(TemporaryFile temporary, const String& wanted, const OutputPlan& plan, RunNames& names);
 
 #endif  // ZORBX_OUTPUT_COMMIT_HPP

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "output/Folders.hpp"
 #include "output/ProcessId.hpp"
 #include "output/Temporaries.hpp"
 
@@ -78,7 +79,7 @@ String TemporaryFile::Release() {
 }
 
 bool OutputFile::Open(const String& finalName, const OutputPlan& plan, FileError& error, bool refuseNow) {
-  error = plan.noClobber || !refuseNow ? FileError{} : NameRefused(finalName);
+  error = plan.noClobber || plan.lateNames || !refuseNow ? FileError{} : NameRefused(finalName);
   if (error.Failed()) {
     return false;
   }
@@ -87,11 +88,29 @@ bool OutputFile::Open(const String& finalName, const OutputPlan& plan, FileError
     error = FileError{file_.Status() == FileOk ? 0 : file_.SystemError()};
     return !error.Failed();
   }
-  Temporaries& files = TheTemporaries();
   const String folder = Left(finalName, FolderLength(finalName));
+  if (Create(finalName, folder, plan, error)) {
+    return true;
+  }
+  // The first file of a folder that -R or --folders names makes it.
+  if (error.systemError != ENOENT || folder.Length() == 0) {
+    return false;
+  }
+  const int made = MakeFolders(folder);
+  if (made != 0) {
+    error = FileError{made};
+    return false;
+  }
+  return Create(finalName, folder, plan, error);
+}
+
+bool OutputFile::Create(const String& finalName, const String& folder, const OutputPlan& plan,
+                        FileError& error) {
+  Temporaries& files = TheTemporaries();
   // A file that is to replace another needs a name of its own to be
-  // renamed over it; with -n none is replaced.
-  if (files.MostUnnamed() > 0 && (plan.noClobber || NothingAt(finalName))) {
+  // renamed over it; with -n none is replaced. A file whose name is known
+  // only at the commit has one too.
+  if (files.MostUnnamed() > 0 && !plan.lateNames && (plan.noClobber || NothingAt(finalName))) {
     const int unnamed = files.CreateUnnamed(folder, file_);
     if (unnamed >= 0) {
       temporary_ = TemporaryFile::Unnamed(unnamed);

@@ -17,6 +17,9 @@
 struct OutputPlan {
   bool list = false;       // read and check everything as for a real run, write nothing
   bool noClobber = false;  // never replace a file: a taken name gets _2, _3, ...
+  // Files take the names that the movie gives their ids (--names), known
+  // only at the commit: each waits under a temporary name.
+  bool lateNames = false;
 };
 
 // The temporary name of a file to be called `finalName`: hidden, in the
@@ -77,10 +80,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Opens the file that will become `finalName` (listing: an anonymous one).
-  // False, with the reason, when the temporary file cannot be made, or with
-  // `refuseNow` when `finalName` is refused (unless the plan keeps every
-  // file, which then looks for another name); the commit refuses it anyway.
+  // Opens the file that will become `finalName` (listing: an anonymous one),
+  // making its folder when it is missing. False, with the reason, when the
+  // temporary file cannot be made, or with `refuseNow` when `finalName` is
+  // refused (unless the plan keeps every file, which then looks for another
+  // name); the commit refuses it anyway.
   bool Open(const String& finalName, const OutputPlan& plan, FileError& error, bool refuseNow = false);
   BinaryFile& File() { return file_; }
 
@@ -98,6 +102,9 @@ class OutputFile {
   std::uint64_t Bytes() const { return bytes_; }
 
  private:
+  // Opens the temporary file in `folder`, as it stands.
+  bool Create(const String& finalName, const String& folder, const OutputPlan& plan, FileError& error);
+
   BinaryFile file_;
   TemporaryFile temporary_;
   std::uint64_t bytes_ = 0;

@@ -17,8 +17,10 @@ enum TagCode : std::uint32_t {
   kTagDefineBitsLossless2 = 36,
   kTagDefineSprite = 39,
   kTagSoundStreamHead2 = 45,
+  kTagExportAssets = 56,
   kTagDefineVideoStream = 60,
   kTagVideoFrame = 61,
+  kTagSymbolClass = 76,
   kTagDefineBinaryData = 87,
   kTagDefineBitsJpeg4 = 90,
 };

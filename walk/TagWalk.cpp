@@ -6,6 +6,7 @@
 #include "walk/Handoff.hpp"
 #include "walk/MediaTags.hpp"
 #include "walk/PictureTags.hpp"
+#include "walk/SymbolTags.hpp"
 #include "walk/TagCodes.hpp"
 #include "walk/TagData.hpp"
 
@@ -17,6 +18,7 @@ struct Timeline {
   bool sprite = false;
   std::uint16_t spriteId = 0;
   SoundStream sound;
+  bool headPassedOver = false;  // its stream sound is counted as passed over
 };
 
 class TagWalk {
@@ -39,6 +41,8 @@ class TagWalk {
   // The end of the main timeline's tags: why, when they did not reach End.
   void Ended(BinaryFile& input);
   void DefineSprite(TagData& tag);
+  // A tag of `kind` that the run was not asked for.
+  void PassOver(Kind kind) { ++record_.passedOver[KindIndex(kind)]; }
 
   const WalkSettings& settings_;
   MovieRecord& record_;
@@ -99,52 +103,70 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
 
 void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
   const bool main = !timeline.sprite;
-  const bool pictures = main && settings_.allPictures;
+  // Of the picture tags, only those of the main timeline are pictures.
+  const bool pictures = settings_.pictures;
+  const bool allPictures = pictures && settings_.allPictures;
   switch (code) {
     case kTagDefineBits:
-      if (main) {
+      if (main && pictures) {
         pictures_.DefineBits(tag, code);
+      } else if (main) {
+        PassOver(Kind::kPictures);
       }
       break;
     case kTagJpegTables:
-      if (main) {
+      if (main && pictures) {
         pictures_.JpegTablesTag(tag, code);
       }
       break;
     case kTagDefineBitsJpeg2:
-      if (main) {
+      if (main && pictures) {
         pictures_.DefineBitsJpeg2(tag, code);
+      } else if (main) {
+        PassOver(Kind::kPictures);
       }
       break;
     case kTagDefineBitsJpeg3:
-      if (main) {
+      if (main && pictures) {
         pictures_.DefineBitsJpeg3(tag, code, Message::kLabelDefineBits3, false);
+      }
+      // Without -a it has its line, and no file.
+      if (main && !allPictures) {
+        PassOver(Kind::kPictures);
       }
       break;
     case kTagDefineBitsJpeg4:
-      if (pictures) {
+      if (main && allPictures) {
         pictures_.DefineBitsJpeg3(tag, code, Message::kLabelDefineBits4, true);
+      } else if (main) {
+        PassOver(Kind::kPictures);
       }
       break;
     case kTagDefineBitsLossless:
-      if (pictures) {
-        pictures_.DefineBitsLossless(tag, code, Message::kLabelLossless, 1);
-      }
-      break;
     case kTagDefineBitsLossless2:
-      if (pictures) {
-        pictures_.DefineBitsLossless(tag, code, Message::kLabelLossless2, 2);
+      if (main && allPictures) {
+        const bool second = code == kTagDefineBitsLossless2;
+        pictures_.DefineBitsLossless(tag, code, second ? Message::kLabelLossless2 : Message::kLabelLossless,
+                                     second ? 2 : 1);
+      } else if (main) {
+        PassOver(Kind::kPictures);
       }
       break;
     case kTagDefineSound:
       if (main && settings_.sounds) {
         media_.DefineSound(tag, code);
+      } else if (main) {
+        PassOver(Kind::kSounds);
       }
       break;
     case kTagSoundStreamHead:
     case kTagSoundStreamHead2:
       if (settings_.sounds) {
         media_.StreamHead(tag, timeline.sound);
+      } else if (!timeline.headPassedOver) {
+        // A timeline has one stream sound, whatever heads it has.
+        timeline.headPassedOver = true;
+        PassOver(Kind::kSounds);
       }
       break;
     case kTagSoundStreamBlock:
@@ -153,13 +175,16 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
       }
       break;
     case kTagDefineSprite:
-      if (main && (settings_.sounds || settings_.video)) {
+      // Walked also when its streams are not asked for, to count them.
+      if (main) {
         DefineSprite(tag);
       }
       break;
     case kTagDefineVideoStream:
       if (main && settings_.video) {
         media_.DefineVideoStream(tag);
+      } else if (main) {
+        PassOver(Kind::kVideo);
       }
       break;
     case kTagVideoFrame:
@@ -170,6 +195,14 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
     case kTagDefineBinaryData:
       if (main && settings_.binary) {
         media_.DefineBinaryData(tag, code);
+      } else if (main) {
+        PassOver(Kind::kBinary);
+      }
+      break;
+    case kTagExportAssets:
+    case kTagSymbolClass:
+      if (main) {
+        ReadSymbols(tag, record_);
       }
       break;
     default:
