@@ -162,6 +162,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   int option = 0;
   // The word that getopt_long has just taken, for a message about it.
   const auto lastWord = [&arguments]() { return String(arguments[static_cast<std::size_t>(optind - 1)]); };
+  // The word of the option whose value getopt_long has just taken: the word
+  // before the value, or the value's own.
+  const auto valuedWord = [&]() {
+    return String(optarg) == lastWord() ? String(arguments[static_cast<std::size_t>(optind - 2)])
+                                        : lastWord();
+  };
   while ((option = getopt_long(argc, arguments.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
     switch (option) {
       case 'z':
@@ -181,11 +187,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         break;
       case 'j':
         if (!ParseCount(optarg, kMostJobs, line.options.jobs)) {
-          // The option is the word before the value, or the value's own word.
-          const String word = String(optarg) == lastWord()
-                                  ? String(arguments[static_cast<std::size_t>(optind - 2)])
-                                  : lastWord();
-          return WrongCommandLine(Message::kBadJobs, Written('j', word), kMostJobs, String(optarg));
+          return WrongCommandLine(Message::kBadJobs, Written('j', valuedWord()), kMostJobs, String(optarg));
         }
         break;
       case kJsonOption:
@@ -193,7 +195,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         break;
       case kWritersOption:
         if (!ParseCount(optarg, kMostWriters, line.options.writers)) {
-          return WrongCommandLine(Message::kBadWriters, Written(kWritersOption, lastWord()), kMostWriters,
+          return WrongCommandLine(Message::kBadWriters, Written(kWritersOption, valuedWord()), kMostWriters,
                                   String(optarg));
         }
         break;
@@ -216,7 +218,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         String unknown;
         line.options.only = true;
         if (!ParseKinds(String(optarg), line.options.onlyKinds, unknown)) {
-          return WrongCommandLine(Message::kUnknownKind, Written(kOnlyOption, lastWord()), KindNames(),
+          return WrongCommandLine(Message::kUnknownKind, Written(kOnlyOption, valuedWord()), KindNames(),
                                   unknown);
         }
         break;

@@ -82,12 +82,55 @@ class Descriptor {
   int fd_;
 };
 
+// The regular file open as `fd` (with `size` bytes) has the bytes `listed`
+// stands for.
+bool HasListedBytes(int fd, off_t size, const ListedBytes& listed) {
+  if (static_cast<std::uint64_t>(size) != listed.size) {
+    return false;
+  }
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<std::uint8_t> buffer(kBlock);
+  std::uint64_t digest = kDigestStart;
+  for (off_t at = 0; at < size;) {
+    const std::size_t count =
+        static_cast<std::size_t>(std::min<off_t>(size - at, static_cast<off_t>(kBlock)));
+    if (ReadAt(fd, buffer.data(), count, at) != static_cast<ssize_t>(count)) {
+      return false;
+    }
+    digest = DigestBytes(buffer.data(), count, digest);
+    at += static_cast<off_t>(count);
+  }
+  return digest == listed.digest;
+}
+
 }  // namespace
 
-bool SameBytes(const TemporaryFile& temporary, const String& name) {
-  struct stat standing {};
-  if (!temporary.Held() || lstat(name.CStr(), &standing) != 0 || !S_ISREG(standing.st_mode)) {
+bool RunNames::Listed(const String& name, ListedBytes& bytes) const {
+  const auto found = listed_.find(Hash(name));
+  if (found == listed_.end()) {
     return false;
+  }
+  bytes = found->second;
+  return true;
+}
+
+bool SameBytes(const TemporaryFile& temporary, const String& name, const RunNames& names) {
+  ListedBytes listed;
+  const bool listing = temporary.Listed(listed);
+  ListedBytes earlier;
+  if (listing && names.Listed(name, earlier)) {
+    return earlier == listed;
+  }
+  struct stat standing {};
+  if ((!listing && !temporary.Held()) || lstat(name.CStr(), &standing) != 0 || !S_ISREG(standing.st_mode) ||
+      (listing && static_cast<std::uint64_t>(standing.st_size) != listed.size)) {
+    return false;
+  }
+  if (listing) {
+    const Descriptor theirs(open(name.CStr(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat opened {};
+    return theirs.Get() >= 0 && fstat(theirs.Get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
+           HasListedBytes(theirs.Get(), opened.st_size, listed);
   }
   const Descriptor mine(OpenToRead(temporary));
   struct stat written {};
@@ -105,12 +148,9 @@ bool SameBytes(const TemporaryFile& temporary, const String& name) {
 }
 
 std::uint64_t RunNames::Hash(const String& name) {
-  // FNV-1a, 64-bit: the same on every platform, unlike std::hash.
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char* c = name.CStr(); *c != '\0'; ++c) {
-    hash = (hash ^ static_cast<unsigned char>(*c)) * 1099511628211ULL;
-  }
-  return hash;
+  // Not std::hash: the same on every platform.
+  return DigestBytes(reinterpret_cast<const std::uint8_t*>(name.CStr()),
+                     static_cast<std::size_t>(name.Length()));
 }
 
 String Numbered(const String& wanted, int n) {
@@ -161,16 +201,22 @@ Commit CommitFile(TemporaryFile temporary, const String& wanted, const OutputPla
     names.Add(wanted);
     return commit;
   }
-  for (int n = 1;; ++n) {
+  // How often a name that another process takes meanwhile is judged again.
+  constexpr int kMostTries = 4;
+  int n = 1;
+  int tries = 0;
+  for (;;) {
     const String name = n == 1 ? wanted : Numbered(wanted, n);
     if (names.Written(name) || Exists(name)) {
-      if (SameBytes(temporary, name)) {
+      if (SameBytes(temporary, name, names)) {
         temporary.Discard();
         commit.file = name;
         commit.unchanged = true;
         names.Add(name);
         return commit;
       }
+      ++n;
+      tries = 0;
       continue;
     }
     int reason = 0;
@@ -178,12 +224,22 @@ Commit CommitFile(TemporaryFile temporary, const String& wanted, const OutputPla
       reason = unnamed >= 0 ? files.Link(unnamed, name) : files.RenameNew(temporary.Name(), name);
     }
     if (reason == EEXIST) {
-      continue;  // another process took it in the meantime
+      // Another process took it in the meantime: its file is judged as any
+      // other, unless the name keeps coming and going.
+      if (++tries >= kMostTries) {
+        ++n;
+        tries = 0;
+      }
+      continue;
     }
     commit.file = name;
     commit.error = FileError{reason};
     if (reason != 0) {
       return commit;
+    }
+    ListedBytes listed;
+    if (temporary.Listed(listed)) {
+      names.AddListed(name, listed);
     }
     temporary.Release();
     names.Add(name);

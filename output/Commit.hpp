@@ -5,6 +5,7 @@
 #define ZORBX_OUTPUT_COMMIT_HPP
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "output/FileError.hpp"
@@ -19,11 +20,16 @@ class RunNames {
  public:
   bool Written(const String& name) const { return written_.count(Hash(name)) > 0; }
   void Add(const String& name) { written_.insert(Hash(name)); }
+  // A listing run's: the bytes of the file listed under `name`, which is
+  // written (Add) too; known only under -n.
+  void AddListed(const String& name, const ListedBytes& bytes) { listed_[Hash(name)] = bytes; }
+  bool Listed(const String& name, ListedBytes& bytes) const;
 
  private:
   static std::uint64_t Hash(const String& name);
 
   std::unordered_set<std::uint64_t> written_;
+  std::unordered_map<std::uint64_t, ListedBytes> listed_;
 };
 
 struct Commit {
@@ -35,8 +41,10 @@ struct Commit {
 
 // Whether a regular file stands at `name` with the bytes of `temporary`:
 // the sizes compared first, the bytes only when the sizes are equal.
-// Nothing but a regular file is opened.
-bool SameBytes(const TemporaryFile& temporary, const String& name);
+// Nothing but a regular file is opened. For a listing run's file, whether
+// the file listed under `name` earlier in the run, or else the regular file
+// at it, has the bytes it would hold, by their digest.
+bool SameBytes(const TemporaryFile& temporary, const String& name, const RunNames& names);
 
 // `wanted` with "_<n>" before its extension.
 // Numbered("out/m1.jpg", 2) == "out/m1_2.jpg", Numbered("a.b/m", 3) == "a.b/m_3"

@@ -48,10 +48,26 @@ TemporaryFile TemporaryFile::Unnamed(int descriptor) {
   return file;
 }
 
+TemporaryFile TemporaryFile::ForListing(const ListedBytes& bytes) {
+  TemporaryFile file;
+  file.listed_ = true;
+  file.bytes_ = bytes;
+  return file;
+}
+
+std::uint64_t DigestBytes(const std::uint8_t* bytes, std::size_t count, std::uint64_t digest) {
+  for (std::size_t i = 0; i < count; ++i) {
+    digest = (digest ^ bytes[i]) * 1099511628211ULL;
+  }
+  return digest;
+}
+
 TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   if (this != &other) {
     Discard();
     descriptor_ = std::exchange(other.descriptor_, -1);
+    listed_ = std::exchange(other.listed_, false);
+    bytes_ = other.bytes_;
     name_ = other.Release();
   }
   return *this;
@@ -84,6 +100,7 @@ bool OutputFile::Open(const String& finalName, const OutputPlan& plan, FileError
     return false;
   }
   if (plan.list) {
+    digestListed_ = plan.noClobber;
     file_.OpenAnonymous();
     error = FileError{file_.Status() == FileOk ? 0 : file_.SystemError()};
     return !error.Failed();
@@ -131,6 +148,12 @@ bool OutputFile::Finish(FileError& error, BinaryFile* readBack) {
   if (readBack != nullptr) {
     readBack->OpenReadBack(file_);
   }
+  // A listing run under -n tells a file that would stand unchanged by its
+  // bytes' digest, read back before the anonymous file goes.
+  BinaryFile listed;
+  if (digestListed_) {
+    listed.OpenReadBack(file_);
+  }
   if (!file_.CountedLength(bytes_)) {
     const std::uint32_t size = file_.Size();
     bytes_ = file_.Status() == FileOk ? size : 0;
@@ -151,6 +174,20 @@ bool OutputFile::Finish(FileError& error, BinaryFile* readBack) {
   }
   if (!written) {
     Discard();
+  } else if (digestListed_) {
+    ListedBytes bytes;
+    listed.SetPos(0);
+    std::uint8_t buffer[16384];
+    bytes.digest = kDigestStart;
+    for (std::uint32_t n = sizeof buffer; n == sizeof buffer;) {
+      n = listed.ReadBytes(buffer, sizeof buffer);
+      bytes.digest = DigestBytes(buffer, n, bytes.digest);
+      bytes.size += n;
+    }
+    // A digest that could not be read leaves the file as one no file matches.
+    if (!listed.ReadFailed()) {
+      temporary_ = TemporaryFile::ForListing(bytes);
+    }
   }
   return written;
 }

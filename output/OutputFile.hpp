@@ -14,6 +14,9 @@
 #include "output/FileError.hpp"
 #include "strlib/String.hpp"
 
+// Where DigestBytes starts.
+constexpr std::uint64_t kDigestStart = 14695981039346656037ULL;
+
 struct OutputPlan {
   bool list = false;       // read and check everything as for a real run, write nothing
   bool noClobber = false;  // never replace a file: a taken name gets _2, _3, ...
@@ -33,6 +36,20 @@ String TemporaryName(const String& finalName);
 // NameRefused("/dev/null") == FileError{0, Refusal::kNotRegularFile}
 FileError NameRefused(const String& name);
 
+// What a file that a listing run does not keep would hold: its size and a
+// 64-bit digest of its bytes, so that -n can tell it from a file at its
+// name as a real run compares their bytes.
+struct ListedBytes {
+  std::uint64_t size = 0;
+  std::uint64_t digest = 0;
+  bool operator==(const ListedBytes& other) const { return size == other.size && digest == other.digest; }
+};
+
+// The digest of `count` bytes, continued from `digest` (that of the bytes
+// before them); FNV-1a, the same on every platform.
+// DigestBytes(nullptr, 0) == kDigestStart
+std::uint64_t DigestBytes(const std::uint8_t* bytes, std::size_t count, std::uint64_t digest = kDigestStart);
+
 // How many files of no name may wait open at once; past that, and with 0
 // (as at the start), files are written under temporary names.
 void SetMostUnnamedFiles(std::size_t most);
@@ -47,9 +64,14 @@ class TemporaryFile {
   explicit TemporaryFile(const String& name) : name_(name) {}
   // The file of no name that `descriptor` keeps (Temporaries::CreateUnnamed).
   static TemporaryFile Unnamed(int descriptor);
+  // No file, for a listing run that would have written `bytes`.
+  static TemporaryFile ForListing(const ListedBytes& bytes);
   ~TemporaryFile() { Discard(); }
   TemporaryFile(TemporaryFile&& other) noexcept
-      : name_(other.name_), descriptor_(std::exchange(other.descriptor_, -1)) {
+      : name_(other.name_),
+        descriptor_(std::exchange(other.descriptor_, -1)),
+        listed_(std::exchange(other.listed_, false)),
+        bytes_(other.bytes_) {
     other.name_ = String();
   }
   TemporaryFile& operator=(TemporaryFile&& other) noexcept;
@@ -58,6 +80,11 @@ class TemporaryFile {
 
   // Whether a file waits; none for a file of a run that writes nothing.
   bool Held() const { return name_.Length() > 0 || descriptor_ >= 0; }
+  // For a listing run's file: what it would hold, when known (-n).
+  bool Listed(ListedBytes& bytes) const {
+    bytes = bytes_;
+    return listed_;
+  }
   // The temporary name; empty for a file of no name.
   const String& Name() const { return name_; }
   // The descriptor of a file of no name; -1 for a named one.
@@ -71,6 +98,8 @@ class TemporaryFile {
  private:
   String name_;
   int descriptor_ = -1;
+  bool listed_ = false;
+  ListedBytes bytes_;
 };
 
 class OutputFile {
@@ -108,6 +137,7 @@ class OutputFile {
   BinaryFile file_;
   TemporaryFile temporary_;
   std::uint64_t bytes_ = 0;
+  bool digestListed_ = false;  // a listing run's file, for -n
 };
 
 #endif  // ZORBX_OUTPUT_OUTPUTFILE_HPP
