@@ -99,6 +99,7 @@ constexpr Entry kTable[] = {
      "%s: %d pictures hold PNG or GIF data under a .jpg name (-a names them by their type)"},
     {Message::kPassedOver, "%s: %s not written (-A writes them)"},
     {Message::kParentInPath, "-R takes no '..' in a path"},
+    {Message::kParentAsFolder, "--folders takes no movie named '..'"},
     {Message::kCountPicture, "%llu picture"},
     {Message::kCountPictures, "%llu pictures"},
     {Message::kCountSound, "%llu sound"},

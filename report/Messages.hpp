@@ -90,6 +90,7 @@ enum class Message {
   kHiddenTypeMany,     // the movie and how many
   kPassedOver,         // the movie and the counts of what was passed over
   kParentInPath,       // why -R refuses a movie
+  kParentAsFolder,     // why --folders does
   // The counts of the note of what was passed over and of the summary,
   // each by kind and number: a thing, then things.
   kCountPicture,

@@ -122,7 +122,7 @@ MovieName NameMovie(const String& argument) {
   return MovieName{completed, Left(completed, completed.Length() - 4), false};
 }
 
-bool LaidOut(const String& baseName, const FileLayout& layout, String& laidOut) {
+bool LaidOut(const String& baseName, const FileLayout& layout, String& laidOut, Message* refusal) {
   const int folderLength = FolderLength(baseName);  // up to and with the last '/'
   const String stem = MidFrom(baseName, folderLength + 1);
   String folder = Left(baseName, folderLength);
@@ -134,6 +134,9 @@ bool LaidOut(const String& baseName, const FileLayout& layout, String& laidOut) 
       for (int n = 1; n <= parts; ++n) {
         const String part = Field(given, n, '/');
         if (part == "..") {
+          if (refusal != nullptr) {
+            *refusal = Message::kParentInPath;
+          }
           return false;
         }
         if (part.Length() > 0 && part != ".") {
@@ -143,6 +146,13 @@ bool LaidOut(const String& baseName, const FileLayout& layout, String& laidOut) 
     }
   }
   if (layout.ownFolders) {
+    // A movie named ".." would have its folder above its own.
+    if (stem == "..") {
+      if (refusal != nullptr) {
+        *refusal = Message::kParentAsFolder;
+      }
+      return false;
+    }
     folder = folder + stem + "/";
   }
   laidOut = folder + stem;
@@ -162,9 +172,10 @@ MovieRecord ExtractMovie(const String& argument, const MovieSettings& settings) 
   record.listing = settings.walk.plan.list;
   WalkSettings walk = settings.walk;
   // A movie whose files would go outside the output folder is not read.
-  if (!LaidOut(movie.baseName, settings.layout, walk.baseName)) {
+  Message refusal = Message::kParentInPath;
+  if (!LaidOut(movie.baseName, settings.layout, walk.baseName, &refusal)) {
     record.status = MovieStatus::kCannotOpen;
-    record.reason = MessageFormat(Message::kParentInPath);
+    record.reason = MessageFormat(refusal);
     record.failed = true;
     return record;
   }

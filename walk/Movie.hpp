@@ -35,13 +35,15 @@ struct FileLayout {
 // begin with, as `layout` says: its folder replaced by the output folder,
 // where one is given; with `relative`, that folder followed by the movie's
 // own less a leading '/' and its "." parts; with `ownFolders`, the movie's
-// name as a folder before the file's. False, with nothing set, when
-// `relative` meets a ".." part in the movie's folder.
+// name as a folder before the file's. False, with nothing set but
+// `refusal` (when given), when `relative` meets a ".." part in the movie's
+// folder (kParentInPath), or `ownFolders` a movie named ".."
+// (kParentAsFolder).
 // LaidOut("dir/movie", {"out"}, base) gives base == "out/movie", as with "out/"
 // LaidOut("/a/./b/m", {"out", true}, base) gives base == "out/a/b/m"
 // LaidOut("dir/m", {"", false, true}, base) gives base == "dir/m/m"
 // LaidOut("a/../m", {"out", true}, base) == false
-bool LaidOut(const String& baseName, const FileLayout& layout, String& laidOut);
+bool LaidOut(const String& baseName, const FileLayout& layout, String& laidOut, Message* refusal = nullptr);
 
 // `baseName` with its folder replaced by `outputFolder`, when one is given.
 // ImageBaseName("dir/movie", "") == "dir/movie"
