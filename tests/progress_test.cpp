@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -145,10 +145,28 @@ struct ThreeMovies {
   }
 };
 
-// What the terminal shows with the progress taken out: each draw, and each erase.
+// What the terminal shows with the progress taken out: each line drawn
+// ("\rzorbx: N/M movies...\x1b[K"), and each erase ("\r\x1b[K").
 std::string WithoutProgress(const std::string& seen) {
-  static const std::regex draw("\r(zorbx: [0-9]+/[0-9]+ movies[^\r\x1b]*)?\x1b\\[K");
-  return std::regex_replace(seen, draw, "");
+  const std::string erase = "\x1b[K";
+  std::string rest;
+  std::size_t at = 0;
+  while (at < seen.size()) {
+    const std::size_t draw = seen.find('\r', at);
+    const std::size_t end = draw == std::string::npos ? std::string::npos : seen.find(erase, draw);
+    const std::string drawn = end == std::string::npos ? "" : seen.substr(draw + 1, end - draw - 1);
+    const bool progress =
+        end != std::string::npos && drawn.find('\r') == std::string::npos &&
+        (drawn.empty() || (drawn.rfind("zorbx: ", 0) == 0 && drawn.find(" movies") != std::string::npos));
+    if (!progress) {
+      rest += seen.substr(at, draw == std::string::npos ? std::string::npos : draw + 1 - at);
+      at = draw == std::string::npos ? seen.size() : draw + 1;
+      continue;
+    }
+    rest += seen.substr(at, draw - at);
+    at = end + erase.size();
+  }
+  return rest;
 }
 
 TEST(ProgressTest, DrawnInPlaceAsMoviesAreReportedAndErasedAtTheEnd) {
@@ -262,9 +280,20 @@ TEST(ProgressTest, ALineEverySecondElsewhereWithProgress) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // Whole lines, none drawn over another, and the summary last.
   EXPECT_EQ(seen.find('\r'), std::string::npos);
-  EXPECT_TRUE(std::regex_match(seen, std::regex("(zorbx: 1/2 movies, 2 files, 128 bytes, [0-9:]+ left\n)+"
-                                                "zorbx: 2 movies: 3 pictures, 192 bytes written\n")))
-      << seen;
+  std::istringstream lines(seen);
+  std::vector<std::string> each;
+  for (std::string line; std::getline(lines, line);) {
+    each.push_back(line);
+  }
+  ASSERT_GE(each.size(), 2U) << seen;
+  EXPECT_EQ(each.back(), "zorbx: 2 movies: 3 pictures, 192 bytes written");
+  // A slow start (valgrind's) may show the first movie not yet done.
+  for (std::size_t i = 0; i + 1 < each.size(); ++i) {
+    const bool first = each[i] == "zorbx: 0/2 movies, 0 files, 0 bytes";
+    const bool done = each[i].rfind("zorbx: 1/2 movies, 2 files, 128 bytes, ", 0) == 0 &&
+                      each[i].substr(each[i].size() - 5) == " left";
+    EXPECT_TRUE(first || done) << each[i];
+  }
 }
 
 }  // namespace
