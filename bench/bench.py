@@ -19,6 +19,9 @@ is faster to fill again, and no program may gain from that.
               frames (every frame a DefineBitsJPEG2 tag under id 0, so
               zorbx -n), against ffmpeg copying the frames out to image2;
               zorbx's files must be ffmpeg's frames, byte for byte;
+  shapes      many DefineShape3 tags, zorbx --shapes against writing the same
+              SVG bytes as files, each with one read and one write; zorbx's
+              files must be the vector library's SVGs, byte for byte;
   archive     copies of the corpus' compressed movies under distinct names,
               zorbx -j 8 against 8 zorbx processes fed by xargs -P 8, and
               zorbx -j 1; -j 8 and -j 1 must give the same output;
@@ -62,16 +65,16 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 # Aims: zorbx's time over the reference's, by row, and the peak memory of
 # every zorbx command.
-RATIO_AIMS = {"large": 0.6, "small": 0.5, "compressed": 1.2, "1080p": 0.5, "archive": 1.1, "slow": 1.1,
-              "movies": 1.1, "lossless": 0.4}
+RATIO_AIMS = {"large": 0.6, "small": 0.5, "compressed": 1.2, "1080p": 0.5, "shapes": 2.0, "archive": 1.1,
+              "slow": 1.1, "movies": 1.1, "lossless": 0.4}
 RSS_AIM_MIB = 8.0
 
 # The archive row: zorbx -j JOBS against xargs -P JOBS.
 ARCHIVE_JOBS = 8
 
-FULL = {"mb": 200, "images": 10000, "runs": 7, "frames": 200, "archive_copies": 20, "slow_movies": 384,
+FULL = {"mb": 200, "images": 10000, "runs": 7, "frames": 200, "shapes": 10000, "archive_copies": 20, "slow_movies": 384,
         "slow_side": 3000, "movies": 10000, "lossless": 100}
-QUICK = {"mb": 2, "images": 200, "runs": 1, "frames": 20, "archive_copies": 1, "slow_movies": 130,
+QUICK = {"mb": 2, "images": 200, "runs": 1, "frames": 20, "shapes": 200, "archive_copies": 1, "slow_movies": 130,
          "slow_side": 256, "movies": 100, "lossless": 8}
 
 # The slow row: one slow movie in this many, and pictures in each small movie.
@@ -90,7 +93,7 @@ def build(build_dir):
     subprocess.run(["cmake", "-S", ROOT, "-B", build_dir], check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", build_dir, "-j", str(os.cpu_count() or 1),
                     "--target", "zorbx", "make_bench_movie", "file_per_image", "inflate_only", "timed_run",
-                   "link_floor"],
+                   "link_floor", "make_shape_movie", "pieces_to_files"],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -281,6 +284,37 @@ def frames_row(work, folders, frames):
     return row
 
 
+def shapes_row(work, folders, count):
+    """A movie of `count` shapes, checked against the SVGs that the generator made of them."""
+    expected = os.path.join(work, "shapes-expected")
+    os.makedirs(expected)
+    path = os.path.join(work, "shapes.swf")
+    pieces = os.path.join(work, "shapes.pieces")
+    subprocess.run([TOOLS["make_shape_movie"], path, str(count), expected, pieces], check=True,
+                   stdout=subprocess.DEVNULL)
+    commands = [Command("zorbx --shapes", lambda out: [TOOLS["zorbx"], "--shapes", "-o", out, path], zorbx=True),
+                Command(f"{count} files, 1 write each", lambda out: [TOOLS["pieces_to_files"], pieces, out]),
+                Command("zorbx --shapes --writers=0",
+                        lambda out: [TOOLS["zorbx"], "--shapes", "--writers=0", "-o", out, path], zorbx=True)]
+    row = Row("shapes", os.path.getsize(path), commands)
+    out = folders.fresh()
+    run(commands[0].argv(out))
+    written = sorted(os.listdir(out))
+    wanted = sorted(os.listdir(expected))
+    if written != wanted:
+        row.problems.append(f"zorbx wrote {len(written)} files, the movie holds {len(wanted)} shapes")
+    else:
+        _, mismatch, errors = filecmp.cmpfiles(out, expected, wanted, shallow=False)
+        if mismatch or errors:
+            row.problems.append(f"SVGs differ from the generator's: {(mismatch + errors)[:5]}")
+    folders.drop(out)
+    shutil.rmtree(expected)
+    row.images = len(written)
+    print(f"shapes: zorbx wrote the {row.images} SVGs of the movie "
+          f"{'exactly' if not row.problems else 'NOT as the generator made them'}")
+    return row
+
+
 def tree(folder):
     """Every file under `folder`, by name, with its bytes."""
     files = {}
@@ -467,6 +501,7 @@ def main():
     parser.add_argument("--images", type=int,
                         help=f"images in the small-images movie (default: {FULL['images']})")
     parser.add_argument("--frames", type=int, help=f"frames of the 1080p movie (default: {FULL['frames']})")
+    parser.add_argument("--shapes", type=int, help=f"shapes in the shapes movie (default: {FULL['shapes']})")
     parser.add_argument("--archive-copies", type=int,
                         help=f"copies of each compressed movie of the corpus (default: {FULL['archive_copies']})")
     parser.add_argument("--slow-movies", type=int,
@@ -488,9 +523,9 @@ def main():
         if getattr(args, key) is None:
             setattr(args, key, value)
     if not (1 <= args.mb <= 4000 and 1 <= args.images <= 65535 and args.runs >= 1 and 1 <= args.frames <= 65535
-            and 1 <= args.archive_copies <= 999 and 1 <= args.slow_movies <= 99999 and 1 <= args.slow_side <= 4000
+            and 1 <= args.shapes <= 65535 and 1 <= args.archive_copies <= 999 and 1 <= args.slow_movies <= 99999 and 1 <= args.slow_side <= 4000
             and 1 <= args.movies <= 99999 and 1 <= args.lossless <= 65535):
-        parser.error("--mb must be 1 to 4000, --images and --frames 1 to 65535, --archive-copies 1 to 999, "
+        parser.error("--mb must be 1 to 4000, --images, --frames and --shapes 1 to 65535, --archive-copies 1 to 999, "
                      "--slow-movies and --movies 1 to 99999, --slow-side 1 to 4000, --lossless 1 to 65535, "
                      "--runs at least 1")
 
@@ -498,7 +533,8 @@ def main():
     if not args.no_build:
         build(build_dir)
     TOOLS["zorbx"] = os.path.join(build_dir, "zorbx")
-    for name in ("make_bench_movie", "file_per_image", "inflate_only", "timed_run", "link_floor"):
+    for name in ("make_bench_movie", "file_per_image", "inflate_only", "timed_run", "link_floor",
+                 "make_shape_movie", "pieces_to_files"):
         TOOLS[name] = os.path.join(build_dir, "bench", name)
 
     work = tempfile.mkdtemp(prefix="zorbx-bench-", dir=args.workdir)
@@ -509,6 +545,7 @@ def main():
             "small": lambda: generated_row(work, folders, "small", args.images),
             "compressed": lambda: generated_row(work, folders, "compressed", args.mb),
             "1080p": lambda: frames_row(work, folders, args.frames),
+            "shapes": lambda: shapes_row(work, folders, args.shapes),
             "archive": lambda: archive_row(work, folders, os.path.abspath(args.corpus), args.archive_copies),
             "slow": lambda: slow_row(work, folders, args.slow_movies, args.slow_side),
             "movies": lambda: many_row(work, folders, args.movies),

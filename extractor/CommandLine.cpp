@@ -20,6 +20,9 @@ constexpr int kFoldersOption = 260;
 constexpr int kOnlyOption = 261;
 constexpr int kProgressOption = 262;
 constexpr int kNoProgressOption = 263;
+constexpr int kShapesOption = 264;
+constexpr int kFontsOption = 265;
+constexpr int kTextsOption = 266;
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},
@@ -32,6 +35,9 @@ const option kLongOptions[] = {
     {"sounds", no_argument, nullptr, 's'},
     {"video", no_argument, nullptr, kVideoOption},
     {"binary", no_argument, nullptr, 'b'},
+    {"shapes", no_argument, nullptr, kShapesOption},
+    {"fonts", no_argument, nullptr, kFontsOption},
+    {"texts", no_argument, nullptr, kTextsOption},
     {"all", no_argument, nullptr, 'A'},
     {"only", required_argument, nullptr, kOnlyOption},
     {"names", no_argument, nullptr, kNamesOption},
@@ -208,11 +214,23 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
       case 'b':
         line.options.binary = true;
         break;
+      case kShapesOption:
+        line.options.shapes = true;
+        break;
+      case kFontsOption:
+        line.options.fonts = true;
+        break;
+      case kTextsOption:
+        line.options.texts = true;
+        break;
       case 'A':
         line.options.allPictures = true;
         line.options.sounds = true;
         line.options.video = true;
         line.options.binary = true;
+        line.options.shapes = true;
+        line.options.fonts = true;
+        line.options.texts = true;
         break;
       case kOnlyOption: {
         String unknown;

@@ -5,15 +5,17 @@
 
 #include <cstdint>
 
-// At most this many sound and video files of one movie are open at once;
-// the later ones are refused with Refusal::kTooManyOpen.
+// At most this many sound, video and font files of one movie are open at
+// once; the later ones are refused with Refusal::kTooManyOpen (a sound or a
+// video) or Refusal::kTooManyFontsOpen (a font).
 constexpr int kMostMediaFilesOpen = 256;
 
 // The values are explicit: records keep them and tests compare them.
 enum class Refusal : std::uint8_t {
   kNone = 0,
-  kNotRegularFile = 1,  // a FIFO, a device or a socket stands at the name
-  kTooManyOpen = 2,     // more than kMostMediaFilesOpen media files at once
+  kNotRegularFile = 1,    // a FIFO, a device or a socket stands at the name
+  kTooManyOpen = 2,       // more than kMostMediaFilesOpen media files at once
+  kTooManyFontsOpen = 3,  // the same, for a font's file that waits for the movie's end
 };
 
 struct FileError {

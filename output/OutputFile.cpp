@@ -1,6 +1,8 @@
 #include "output/OutputFile.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -71,6 +73,32 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
     name_ = other.Release();
   }
   return *this;
+}
+
+bool ReadWaitingFile(const TemporaryFile& file, std::string& bytes, FileError& error) {
+  // A file of no name is read through its own descriptor, by position, so
+  // that whatever else holds the descriptor keeps its place.
+  const int descriptor =
+      file.Descriptor() >= 0 ? file.Descriptor() : open(file.Name().CStr(), O_RDONLY | O_CLOEXEC);
+  struct stat info {};
+  int reason = descriptor < 0 || fstat(descriptor, &info) != 0 ? errno : 0;
+  if (reason == 0) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t got = pread(descriptor, &bytes[done], bytes.size() - done, static_cast<off_t>(done));
+      if (got <= 0) {
+        reason = got < 0 ? errno : EIO;
+        break;
+      }
+      done += static_cast<std::size_t>(got);
+    }
+  }
+  if (descriptor >= 0 && descriptor != file.Descriptor()) {
+    close(descriptor);
+  }
+  error = FileError{reason};
+  return reason == 0;
 }
 
 void TemporaryFile::Discard() {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "binfile/BinaryFile.hpp"
@@ -101,6 +102,10 @@ class TemporaryFile {
   bool listed_ = false;
   ListedBytes bytes_;
 };
+
+// The bytes of the file that `file` holds for its commit, into `bytes`;
+// false, with the reason, when they cannot all be read.
+bool ReadWaitingFile(const TemporaryFile& file, std::string& bytes, FileError& error);
 
 class OutputFile {
  public:

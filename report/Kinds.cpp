@@ -16,6 +16,9 @@ constexpr KindTexts kKindTexts[kKindCount] = {
     {Message::kKindSounds, Message::kCountSound, Message::kCountSounds},
     {Message::kKindVideo, Message::kCountVideo, Message::kCountVideos},
     {Message::kKindBinary, Message::kCountData, Message::kCountDatas},
+    {Message::kKindShapes, Message::kCountShape, Message::kCountShapes},
+    {Message::kKindFonts, Message::kCountFont, Message::kCountFonts},
+    {Message::kKindTexts, Message::kCountText, Message::kCountTexts},
 };
 
 }  // namespace
@@ -39,6 +42,25 @@ bool KindOfLabel(Message label, Kind& kind) {
       return true;
     case Message::kLabelDefineBinaryData:
       kind = Kind::kBinary;
+      return true;
+    case Message::kLabelDefineShape:
+    case Message::kLabelDefineShape2:
+    case Message::kLabelDefineShape3:
+    case Message::kLabelDefineShape4:
+    case Message::kLabelDefineMorphShape:
+    case Message::kLabelDefineMorphShape2:
+      kind = Kind::kShapes;
+      return true;
+    case Message::kLabelDefineFont:
+    case Message::kLabelDefineFont2:
+    case Message::kLabelDefineFont3:
+    case Message::kLabelDefineFont4:
+      kind = Kind::kFonts;
+      return true;
+    case Message::kLabelDefineText:
+    case Message::kLabelDefineText2:
+    case Message::kLabelDefineEditText:
+      kind = Kind::kTexts;
       return true;
     default:
       return false;

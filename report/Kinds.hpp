@@ -16,9 +16,12 @@ enum class Kind {
   kSounds,
   kVideo,
   kBinary,
+  kShapes,
+  kFonts,
+  kTexts,
 };
 
-constexpr std::size_t kKindCount = 4;
+constexpr std::size_t kKindCount = 7;
 
 // Which kinds, by Kind.
 using KindSet = std::bitset<kKindCount>;

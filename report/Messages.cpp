@@ -39,6 +39,22 @@ constexpr Entry kTable[] = {
     {Message::kLabelDefineVideoStream, "DefineVideoStream"},
     {Message::kLabelVideoFrame, "VideoFrame"},
     {Message::kLabelDefineBinaryData, "DefineBinaryData"},
+    {Message::kLabelDefineShape, "DefineShape"},
+    {Message::kLabelDefineShape2, "DefineShape2"},
+    {Message::kLabelDefineShape3, "DefineShape3"},
+    {Message::kLabelDefineShape4, "DefineShape4"},
+    {Message::kLabelDefineMorphShape, "DefineMorphShape"},
+    {Message::kLabelDefineMorphShape2, "DefineMorphShape2"},
+    {Message::kLabelDefineFont, "DefineFont"},
+    {Message::kLabelDefineFont2, "DefineFont2"},
+    {Message::kLabelDefineFont3, "DefineFont3"},
+    {Message::kLabelDefineFont4, "DefineFont4"},
+    {Message::kLabelDefineFontInfo, "DefineFontInfo"},
+    {Message::kLabelDefineFontInfo2, "DefineFontInfo2"},
+    {Message::kLabelDefineFontName, "DefineFontName"},
+    {Message::kLabelDefineText, "DefineText"},
+    {Message::kLabelDefineText2, "DefineText2"},
+    {Message::kLabelDefineEditText, "DefineEditText"},
     {Message::kUnexpectedEnd, "Unexpected end of file."},
     {Message::kErrorReading, "Error reading file."},
     {Message::kErrorCreating, "Error creating file."},
@@ -73,10 +89,35 @@ constexpr Entry kTable[] = {
     {Message::kBinaryCutShort, "Damaged data: the tag ends before its data."},
     {Message::kNoSound, "Damaged sound: it holds no sound data."},
     {Message::kNoFrame, "Damaged video: it holds no frame."},
+    {Message::kShapeRecordsEndEarly, "Damaged shape: its records end early."},
+    {Message::kShapeStyleNotDefined, "Damaged shape: style %u is not defined."},
+    {Message::kShapeFillTypeUnknown, "Damaged shape: fill type 0x%02X is not known."},
+    {Message::kShapeEndEdgesMismatch, "Damaged shape: its end edges do not match its start edges."},
+    {Message::kShapeTooLarge, "Shape too large: %u bytes."},
     {Message::kSoundCut, "Damaged sound: it is cut short; the rest is kept."},
     {Message::kVideoCut, "Damaged video: it is cut short; the rest is kept."},
     {Message::kBinaryCut, "Damaged data: it is cut short; the rest is kept."},
     {Message::kPartBlock, "Damaged sound: its data ends within a Nellymoser block; the rest is kept."},
+    {Message::kFontNoOutlines, "Font not written: it holds no outlines, only the name %s."},
+    {Message::kFontNoOutlinesNoName, "Font not written: it holds no outlines, and no name."},
+    {Message::kFontFieldsEndEarly, "Damaged font: its fields end early."},
+    {Message::kFontGlyphOffsetPastTag, "Damaged font: the offset of glyph %u is past the tag."},
+    {Message::kFontGlyphRecordsEndEarly, "Damaged font: the records of glyph %u end early."},
+    {Message::kFontGlyphNewStyles, "Damaged font: glyph %u brings styles of its own."},
+    {Message::kFontStyleNotDefined, "Damaged font: style %u of glyph %u is not defined."},
+    {Message::kFontCodeTableShort, "Damaged font: its codes end after %u of its %u glyphs."},
+    {Message::kFontNotDefined, "Damaged font: font %u is not defined."},
+    {Message::kFontInfoEndsEarly, "Damaged font: the name and codes of font %u end early."},
+    {Message::kFontNameEndsEarly, "Damaged font: the names of font %u end early."},
+    {Message::kFontTooLarge, "Font too large: %u bytes."},
+    {Message::kFontCutShort, "Damaged font: its data ends early."},
+    {Message::kTextFontNotDefined, "Damaged text: font %u is not defined."},
+    {Message::kTextGlyphsWithoutFont, "Damaged text: its first glyphs have no font."},
+    {Message::kTextNoEndRecord, "Damaged text: it has no end-of-records byte."},
+    {Message::kTextRecordsEndEarly, "Damaged text: its records end early."},
+    {Message::kTextFieldsEndEarly, "Damaged text: its fields end early."},
+    {Message::kTextFieldsTooWide, "Damaged text: its glyph fields are %u bits wide."},
+    {Message::kTextTooLarge, "Text too large: %u bytes."},
     {Message::kDiagnostic, "zorbx: %s"},
     {Message::kNoSystemReason, "failed for a reason that the system did not give"},
     {Message::kSymbolicLink, "a symbolic link, which is not followed"},
@@ -89,6 +130,7 @@ constexpr Entry kTable[] = {
     {Message::kNotWritten, "not written: %s"},
     {Message::kNotRegularFile, "not a regular file, which is not replaced"},
     {Message::kTooManyMediaFiles, "not made: more than %d sound and video files would be open at once"},
+    {Message::kTooManyFontFiles, "not made: more than %d sound, video and font files would be open at once"},
     {Message::kReplacedOne,
      "%s: 1 picture replaced a file written earlier in this run (-n keeps every picture)"},
     {Message::kReplacedMany,
@@ -108,6 +150,12 @@ constexpr Entry kTable[] = {
     {Message::kCountVideos, "%llu videos"},
     {Message::kCountData, "%llu data file"},
     {Message::kCountDatas, "%llu data files"},
+    {Message::kCountShape, "%llu shape"},
+    {Message::kCountShapes, "%llu shapes"},
+    {Message::kCountFont, "%llu font"},
+    {Message::kCountFonts, "%llu fonts"},
+    {Message::kCountText, "%llu text"},
+    {Message::kCountTexts, "%llu texts"},
     {Message::kCountSeparator, ", "},
     {Message::kSummaryMovies, "%llu movies"},
     {Message::kSummaryEnds, " (%s)"},
@@ -132,6 +180,8 @@ constexpr Entry kTable[] = {
     {Message::kHours, "%d:%02d:%02d"},
     {Message::kProgressDraw, "\r%s\x1b[K"},
     {Message::kProgressErase, "\r\x1b[K"},
+    {Message::kLostFillOne, "%s: 1 shape lost a picture fill (-a writes its pictures)"},
+    {Message::kLostFillMany, "%s: %d shapes lost a picture fill (-a writes their pictures)"},
     {Message::kNoOutputFolder, "cannot make the output folder %s"},
     {Message::kReportLost, "cannot write the report: %s"},
     {Message::kUnknownWriteError, "write error"},
@@ -151,6 +201,9 @@ constexpr Entry kTable[] = {
     {Message::kKindSounds, "sounds"},
     {Message::kKindVideo, "video"},
     {Message::kKindBinary, "binary"},
+    {Message::kKindShapes, "shapes"},
+    {Message::kKindFonts, "fonts"},
+    {Message::kKindTexts, "texts"},
     {Message::kStandardInputTwice, "'-' (standard input) may be given only once"},
     {Message::kHelp,
      "Usage: zorbx [options] <movie>...\n"
@@ -168,10 +221,15 @@ constexpr Entry kTable[] = {
      "      --video            also write every video stream with its frames, as FLV\n"
      "  -b, --binary           also write every DefineBinaryData tag's data, named by what it\n"
      "                         holds: .swf, .png, .jpg, .gif, .mp3, .zip, .xml, else .bin\n"
-     "  -A, --all              all of these: -a -s --video -b\n"
+     "      --shapes           also write every shape and morph shape as SVG\n"
+     "      --fonts            also write every embedded font, as TrueType (.ttf) or as its\n"
+     "                         stored OpenType data (.otf)\n"
+     "      --texts            also write every text as UTF-8: static texts as .txt, edit\n"
+     "                         fields' initial texts as .txt or .html\n"
+     "  -A, --all              all of these: -a -s --video -b --shapes --fonts --texts\n"
      "      --only=KINDS       write these kinds and nothing else, whatever the options above\n"
      "                         say: pictures (every picture, as -a), sounds, video, binary,\n"
-     "                         separated by commas\n"
+     "                         shapes, fonts, texts, separated by commas\n"
      "  -o, --output-dir DIR   write the files into DIR, made if missing, instead of\n"
      "                         beside each movie\n"
      "  -R, --relative         with -o, keep each movie's folder, as given, under DIR\n"

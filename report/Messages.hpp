@@ -35,6 +35,22 @@ enum class Message {
   kLabelDefineVideoStream,
   kLabelVideoFrame,
   kLabelDefineBinaryData,
+  kLabelDefineShape,
+  kLabelDefineShape2,
+  kLabelDefineShape3,
+  kLabelDefineShape4,
+  kLabelDefineMorphShape,
+  kLabelDefineMorphShape2,
+  kLabelDefineFont,
+  kLabelDefineFont2,
+  kLabelDefineFont3,
+  kLabelDefineFont4,
+  kLabelDefineFontInfo,
+  kLabelDefineFontInfo2,
+  kLabelDefineFontName,
+  kLabelDefineText,
+  kLabelDefineText2,
+  kLabelDefineEditText,
   kUnexpectedEnd,
   kErrorReading,
   kErrorCreating,
@@ -67,10 +83,35 @@ enum class Message {
   kBinaryCutShort,
   kNoSound,
   kNoFrame,
+  kShapeRecordsEndEarly,  // the shape problems
+  kShapeStyleNotDefined,  // the style's index
+  kShapeFillTypeUnknown,  // the fill type
+  kShapeEndEdgesMismatch,
+  kShapeTooLarge,  // the tag's length in bytes
   kSoundCut,  // a file kept with what was whole before the cut
   kVideoCut,
   kBinaryCut,
   kPartBlock,
+  kFontNoOutlines,  // the font problems; the font's name
+  kFontNoOutlinesNoName,
+  kFontFieldsEndEarly,
+  kFontGlyphOffsetPastTag,    // the glyph, from 0
+  kFontGlyphRecordsEndEarly,  // the glyph
+  kFontGlyphNewStyles,        // the glyph
+  kFontStyleNotDefined,       // the style and the glyph
+  kFontCodeTableShort,        // the codes there are and the glyphs
+  kFontNotDefined,            // the font's id
+  kFontInfoEndsEarly,         // the font's id
+  kFontNameEndsEarly,         // the font's id
+  kFontTooLarge,              // the tag's length
+  kFontCutShort,
+  kTextFontNotDefined,  // the text problems; the font's id
+  kTextGlyphsWithoutFont,
+  kTextNoEndRecord,
+  kTextRecordsEndEarly,
+  kTextFieldsEndEarly,
+  kTextFieldsTooWide,  // the width in bits
+  kTextTooLarge,       // the tag's length
   // Standard error: the form of every line, then the reasons.
   kDiagnostic,  // the line's text
   kNoSystemReason,
@@ -84,6 +125,7 @@ enum class Message {
   kNotWritten,  // the problem's line
   kNotRegularFile,
   kTooManyMediaFiles,  // the most
+  kTooManyFontFiles,   // the most
   kReplacedOne,        // the movie
   kReplacedMany,       // the movie and how many
   kHiddenTypeOne,      // the movie
@@ -101,6 +143,12 @@ enum class Message {
   kCountVideos,
   kCountData,
   kCountDatas,
+  kCountShape,
+  kCountShapes,
+  kCountFont,
+  kCountFonts,
+  kCountText,
+  kCountTexts,
   kCountSeparator,  // between two counts
   // The summary of a run: the movies, how they ended, the files by kind,
   // the bytes, then what was damaged and what was kept unchanged.
@@ -128,8 +176,10 @@ enum class Message {
   kHours,         // hours, minutes and seconds
   kProgressDraw,  // the line with its "zorbx: ", drawn over the one before on a terminal
   kProgressErase,
-  kNoOutputFolder,  // the folder
-  kReportLost,      // the reason
+  kLostFillOne,        // the movie
+  kLostFillMany,       // the movie and how many
+  kNoOutputFolder,     // the folder
+  kReportLost,         // the reason
   kUnknownWriteError,
   kVersionLine,    // --version: the version
   kUnknownOption,  // the option as written
@@ -148,6 +198,9 @@ enum class Message {
   kKindSounds,
   kKindVideo,
   kKindBinary,
+  kKindShapes,
+  kKindFonts,
+  kKindTexts,
   kStandardInputTwice,
   kHelp,  // --help: the whole text, on several lines
   // The JSON report: its keys, then the names of the statuses.

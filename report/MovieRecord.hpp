@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,24 @@ enum class ItemStatus {
   kTooLarge,
   kError,   // its file could not be created or written
   kTables,  // a JPEGTables tag: a line, no file
+};
+
+struct Item;
+
+// What an item's file still takes from the files of items before it, whose
+// final names only their commit gives (the links of an SVG to pictures).
+// The commit calls it, in report order, once those items are committed and
+// before the item's own file is; what it holds waits with the record, so it
+// is kept small.
+class FileMend {
+ public:
+  virtual ~FileMend() = default;
+  // Makes `item`'s file agree with `items`, the record's, of which those
+  // before `item` are committed: it may replace the file and its size, or
+  // fail it with the reason (false then).
+  virtual bool Mend(Item& item, const std::vector<Item>& items, const OutputPlan& plan) = 0;
+  // About the memory it holds.
+  virtual std::size_t HeldBytes() const = 0;
 };
 
 // One line of the walk, and the one that may follow it.
@@ -87,6 +106,8 @@ struct Item {
   }
   // The file written for it, until the commit gives it its name.
   TemporaryFile pending;
+  // What its file takes from earlier ones at the commit; none for most.
+  std::unique_ptr<FileMend> mend;
   std::uint64_t bytes = 0;  // the file's size as written, or the tables' length
   ItemStatus status = ItemStatus::kWritten;
   // The line after this one: a file that failed (kErrorCreating,
@@ -130,6 +151,8 @@ struct MovieRecord {
   // The tags of each kind that the run was not asked for.
   KindCounts passedOver{};
   bool listing = false;  // the run writes nothing
+  // Shapes that lost a picture fill to a picture not written for want of -a.
+  int lostFills = 0;
   // How many of the first items the commit has been through already.
   std::size_t committed = 0;
 
@@ -165,7 +188,8 @@ struct MovieRecord {
       bytes += kMapNodeBytes + Bytes(symbol.second);
     }
     for (const Item& item : items) {
-      bytes += sizeof(Item) + Bytes(item.wanted) + Bytes(item.file) + Bytes(item.problemLine);
+      bytes += sizeof(Item) + Bytes(item.wanted) + Bytes(item.file) + Bytes(item.problemLine) +
+               (item.mend ? item.mend->HeldBytes() : 0);
     }
     return bytes;
   }

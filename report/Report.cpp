@@ -120,6 +120,8 @@ String FileReason(const FileError& error) {
       return MessageFormat(Message::kNotRegularFile);
     case Refusal::kTooManyOpen:
       return Format(MessageFormat(Message::kTooManyMediaFiles), kMostMediaFilesOpen);
+    case Refusal::kTooManyFontsOpen:
+      return Format(MessageFormat(Message::kTooManyFontFiles), kMostMediaFilesOpen);
     case Refusal::kNone:
       break;
   }
@@ -236,6 +238,11 @@ std::string DiagnosticLines(const MovieRecord& record) {
   if (hidden > 0) {
     note(hidden == 1 ? Format(MessageFormat(Message::kHiddenTypeOne), record.name)
                      : Format(MessageFormat(Message::kHiddenTypeMany), record.name, hidden));
+  }
+  if (record.lostFills == 1) {
+    note(Format(MessageFormat(Message::kLostFillOne), record.name));
+  } else if (record.lostFills > 1) {
+    note(Format(MessageFormat(Message::kLostFillMany), record.name, record.lostFills));
   }
   const String passedOver = CountsByKind(record.passedOver);
   if (passedOver.Length() > 0) {

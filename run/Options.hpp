@@ -20,6 +20,9 @@ struct Options {
   bool sounds = false;       // DefineSound and stream sound
   bool video = false;        // DefineVideoStream with its frames
   bool binary = false;       // DefineBinaryData
+  bool shapes = false;       // shapes and morph shapes, as SVG
+  bool fonts = false;        // embedded fonts, as TrueType (or their OpenType data as stored)
+  bool texts = false;        // static texts and edit fields' initial texts
   // With --only: exactly these kinds, whatever the options above say.
   bool only = false;
   KindSet onlyKinds;

@@ -38,6 +38,14 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names, 
       item.status = ItemStatus::kError;
       continue;
     }
+    if (item.mend) {
+      const bool mended = item.mend->Mend(item, record.items, plan);
+      item.mend.reset();
+      if (!mended) {
+        record.failed = true;
+        continue;
+      }
+    }
     const Commit commit = CommitFile(std::move(item.pending), FinalWanted(record, item, plan), plan, names);
     if (commit.file != item.wanted) {
       item.file = commit.file;
@@ -80,6 +88,9 @@ int RunMovies(const Options& options, Output& output) {
   settings.walk.sounds = asked(Kind::kSounds, options.sounds);
   settings.walk.video = asked(Kind::kVideo, options.video);
   settings.walk.binary = asked(Kind::kBinary, options.binary);
+  settings.walk.shapes = asked(Kind::kShapes, options.shapes);
+  settings.walk.fonts = asked(Kind::kFonts, options.fonts);
+  settings.walk.texts = asked(Kind::kTexts, options.texts);
   settings.walk.plan = plan;
   const int cores = CoresAvailable();
   // The readers come first: they gain the most.

@@ -85,12 +85,12 @@ TEST(CommandLineTest, WrongOptions) {
       {{"movie", "-o"}, "zorbx: option '-o' needs a folder (--help lists the options)\n"},
       {{"movie", "--output-dir"}, "zorbx: option '--output-dir' needs a folder (--help lists the options)\n"},
       {{"--only=sounds,shadows", "movie"},
-       "zorbx: option '--only' takes pictures, sounds, video, binary, not 'shadows' (--help lists the "
+       "zorbx: option '--only' takes pictures, sounds, video, binary, shapes, fonts, texts, not 'shadows' (--help lists the "
        "options)\n"},
       {{"--only=", "movie"},
-       "zorbx: option '--only' takes pictures, sounds, video, binary, not '' (--help lists the options)\n"},
+       "zorbx: option '--only' takes pictures, sounds, video, binary, shapes, fonts, texts, not '' (--help lists the options)\n"},
       {{"--only", "Pictures", "movie"},
-       "zorbx: option '--only' takes pictures, sounds, video, binary, not 'Pictures' (--help lists the "
+       "zorbx: option '--only' takes pictures, sounds, video, binary, shapes, fonts, texts, not 'Pictures' (--help lists the "
        "options)\n"},
       {{"movie", "--only"}, "zorbx: option '--only' needs kinds (--help lists the options)\n"},
       {{"--names=yes", "movie"}, "zorbx: option '--names' takes no value (--help lists the options)\n"},

@@ -8,14 +8,46 @@
 
 void Handoff::WriteLatest(TagData& tag, const Write& write, std::size_t pixelBytes) {
   if (!Hand(tag, write, pixelBytes)) {
-    Item& item = record_.items.back();
-    Record(write(tag, item.wanted, plan_), item);
+    const std::size_t item = record_.items.size() - 1;
+    Record(write(tag, record_.items[item].wanted, plan_), item);
   }
 }
 
-void Handoff::Record(Written written, Item& item) {
+void Handoff::WriteTextLatest(std::string text) {
+  const std::size_t item = record_.items.size() - 1;
+  const auto write = [](const std::string& bytes, const String& name, const OutputPlan& plan) {
+    Written written;
+    written.file = WriteFile(name, plan, [&](BinaryFile& output) {
+      output.WriteBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                        static_cast<std::uint32_t>(bytes.size()));
+    });
+    return written;
+  };
+  if (pool_ == nullptr || text.size() > held_.Total()) {
+    Record(write(text, record_.items[item].wanted, plan_), item);
+    return;
+  }
+  held_.Take(text.size());
+  const auto shared = std::make_shared<const std::string>(std::move(text));
+  pending_.insert(item);
+  pool_->Run(group_, [this, write, shared, item, name = record_.items[item].wanted]() {
+    Handed handed{item, write(*shared, name, plan_), 0};
+    {
+      const std::lock_guard<std::mutex> hold(handedLock_);
+      handed_.push_back(std::move(handed));
+    }
+    held_.Give(shared->size());
+  });
+}
+
+void Handoff::Record(Written written, std::size_t index) {
+  Item& item = record_.items[index];
+  const bool whole = written.file.outcome == FileOutcome::kWritten;
   RecordResult(std::move(written.file), item, record_);
   NotePictureProblem(written.picture, item);
+  if (pictures_ != nullptr && whole && item.status == ItemStatus::kWritten) {
+    pictures_->Sized(item.id, index, written.size);
+  }
 }
 
 bool Handoff::Hand(TagData& tag, const Write& write, std::size_t pixelBytes) {
@@ -62,7 +94,7 @@ std::size_t Handoff::Settle() {
   }
   std::vector<Item>& items = record_.items;
   for (Handed& handed : done) {
-    Record(std::move(handed.result), items[handed.item]);
+    Record(std::move(handed.result), handed.item);
     items[handed.item].incomplete = items[handed.item].incomplete || handed.readFailure != 0;
     if (handed.readFailure != 0 && handed.item < firstFailure_) {
       firstFailure_ = handed.item;
@@ -78,6 +110,11 @@ void Handoff::Wait() {
   if (pool_ != nullptr) {
     pool_->Finish(group_);
   }
+}
+
+void Handoff::Await() {
+  Wait();
+  Settle();
 }
 
 void Handoff::Finish() {

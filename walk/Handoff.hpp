@@ -9,21 +9,26 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "output/FileWrite.hpp"
 #include "output/OutputFile.hpp"
 #include "output/WriterPool.hpp"
 #include "pictures/Picture.hpp"
+#include "pictures/PictureSize.hpp"
 #include "report/MovieRecord.hpp"
 #include "walk/Outcomes.hpp"
+#include "walk/PictureFiles.hpp"
 #include "walk/TagData.hpp"
 
-// What writing one file gave: the file, and for a picture that is decoded,
-// what its decoder found (none for a file that is a copy).
+// What writing one file gave: the file, for a picture that is decoded what
+// its decoder found (none for a file that is a copy), and for a picture
+// whose size the shapes need, that size as its file gives it.
 struct Written {
   FileResult file;
   PictureResult picture;
+  PixelSize size;
 };
 
 class Handoff {
@@ -31,9 +36,10 @@ class Handoff {
   // What writes one file: from the tag's data, under the name, by the plan.
   using Write = std::function<Written(TagData& data, const String& name, const OutputPlan& plan)>;
 
-  // `pool` may be none: every file is then written by the walk.
-  Handoff(WriterPool* pool, const OutputPlan& plan, MovieRecord& record)
-      : pool_(pool), plan_(plan), record_(record) {}
+  // `pool` may be none: every file is then written by the walk. With
+  // `pictures`, each picture written tells it its size.
+  Handoff(WriterPool* pool, const OutputPlan& plan, MovieRecord& record, PictureFiles* pictures = nullptr)
+      : pool_(pool), plan_(plan), record_(record), pictures_(pictures) {}
   ~Handoff() { Wait(); }
   Handoff(const Handoff&) = delete;
   Handoff& operator=(const Handoff&) = delete;
@@ -43,10 +49,16 @@ class Handoff {
   // A picture decoded on the way names the bytes of its pixels, which must
   // fit the room left for pictures in flight at once, or it is written now.
   void WriteLatest(TagData& tag, const Write& write, std::size_t pixelBytes = 0);
+  // Writes `text` as the file of the record's latest item: on the pool,
+  // held against the same budget as a tag's bytes, when it fits; else now.
+  void WriteTextLatest(std::string text);
   // The items whose files the pool has written so far get their outcomes;
   // gives how many of the record's first items hold no handed file still
   // to come, nor one whose writer could not read the movie.
   std::size_t Settle();
+  // Until every file handed so far is written and its item has its
+  // outcome: what must know a picture's size waits for it so.
+  void Await();
   // Once the walk is done: each handed item gets its outcome; a writer that
   // could not read the movie ends the record at its item, with the read error.
   void Finish();
@@ -57,8 +69,8 @@ class Handoff {
   // Hands the latest item's file to the pool; false, with nothing taken,
   // when there is no pool or the tag's data cannot be detached.
   bool Hand(TagData& tag, const Write& write, std::size_t pixelBytes);
-  // The item's file and its picture's problem, as the walk records them.
-  void Record(Written written, Item& item);
+  // The item's file, its picture's problem and size, as the walk records them.
+  void Record(Written written, std::size_t item);
 
   // What the pool made of an item's file, and a failed read of the movie
   // in doing so.
@@ -71,6 +83,7 @@ class Handoff {
   WriterPool* pool_;
   const OutputPlan& plan_;
   MovieRecord& record_;
+  PictureFiles* pictures_;
   WriterPool::Group group_;
   // The bytes read for files not yet written; a tag of more is written by
   // the walk itself.

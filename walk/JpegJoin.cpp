@@ -99,13 +99,16 @@ void JpegTables::Replace(TagData& tag) {
 }
 
 FileResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name,
-                           const OutputPlan& plan) {
-  return WriteFile(name, plan, [&](BinaryFile& output) {
-    data.Skip(2);  // the image's start-of-image marker: the tables bring their own
-    const std::vector<std::uint8_t>& kept = tables.Bytes();
-    output.WriteBytes(kept.data(), static_cast<std::uint32_t>(kept.size()));
-    data.CopyRest(output);
-  });
+                           const OutputPlan& plan, BinaryFile* readBack) {
+  return WriteFile(
+      name, plan,
+      [&](BinaryFile& output) {
+        data.Skip(2);  // the image's start-of-image marker: the tables bring their own
+        const std::vector<std::uint8_t>& kept = tables.Bytes();
+        output.WriteBytes(kept.data(), static_cast<std::uint32_t>(kept.size()));
+        data.CopyRest(output);
+      },
+      readBack);
 }
 
 FileResult WriteDefineBitsJpeg2(TagData& data, const String& name, const OutputPlan& plan,

@@ -30,9 +30,9 @@ class JpegTables {
 };
 
 // A DefineBits image: the tables, then `data` (the tag after its character
-// id) less its start-of-image marker.
+// id) less its start-of-image marker; `readBack` as for WriteDefineBitsJpeg2.
 FileResult WriteDefineBits(TagData& data, const JpegTables& tables, const String& name,
-                           const OutputPlan& plan);
+                           const OutputPlan& plan, BinaryFile* readBack = nullptr);
 
 // A DefineBitsJPEG2 image: `data` (the tag after its character id) joined by
 // JoinJpegStreams. With `readBack`, that is opened on the file once written,

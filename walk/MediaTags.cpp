@@ -38,14 +38,14 @@ void MediaTags::NoteProblem(Item& item, ItemStatus status, Message message) {
 
 bool MediaTags::OpenMediaFile(std::size_t item, std::unique_ptr<OutputFile>& file) {
   FileError error{0, Refusal::kTooManyOpen};
-  if (open_ < kMostMediaFilesOpen) {
+  if (open_.Take()) {
     file = std::make_unique<OutputFile>();
     file->File().SetBufferSize(kMediaBuffer);
     if (file->Open(record_.items[item].wanted, plan_, error)) {
-      ++open_;
       return true;
     }
     file.reset();
+    open_.Give();
   }
   RecordResult(FileResult{FileOutcome::kNotCreated, error, TemporaryFile(), 0}, record_.items[item], record_);
   return false;
@@ -53,7 +53,7 @@ bool MediaTags::OpenMediaFile(std::size_t item, std::unique_ptr<OutputFile>& fil
 
 void MediaTags::CloseMediaFile(std::size_t item, std::unique_ptr<OutputFile>& file,
                                const MediaResult& result) {
-  --open_;
+  open_.Give();
   FileError error;
   const bool closed = file->Finish(error);
   if (!closed || result.problem == MediaProblem::kWriteFailed) {
@@ -229,14 +229,14 @@ void MediaTags::Abandon(SoundStream& stream) {
   if (stream.writer) {
     stream.writer.reset();
     stream.file.reset();
-    --open_;
+    open_.Give();
     record_.items[stream.item].status = ItemStatus::kError;
   }
   for (auto& [id, video] : videos_) {
     if (video.writer) {
       video.writer.reset();
       video.file.reset();
-      --open_;
+      open_.Give();
       record_.items[video.item].status = ItemStatus::kError;
     }
   }

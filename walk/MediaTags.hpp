@@ -15,6 +15,7 @@
 #include "output/OutputFile.hpp"
 #include "report/MovieRecord.hpp"
 #include "strlib/String.hpp"
+#include "walk/OpenFiles.hpp"
 #include "walk/TagData.hpp"
 
 // A timeline's stream sound: the format of the latest head, then from its
@@ -31,9 +32,11 @@ struct SoundStream {
 
 class MediaTags {
  public:
-  // `frameRate` is the movie's, 8.8 fixed point.
-  MediaTags(const String& baseName, const OutputPlan& plan, std::uint16_t frameRate, MovieRecord& record)
-      : baseName_(baseName), plan_(plan), frameRate_(frameRate), record_(record) {}
+  // `frameRate` is the movie's, 8.8 fixed point; `open` bounds the files
+  // that stay open, with those of the movie's other kinds.
+  MediaTags(const String& baseName, const OutputPlan& plan, std::uint16_t frameRate, MovieRecord& record,
+            OpenFiles& open)
+      : baseName_(baseName), plan_(plan), frameRate_(frameRate), record_(record), open_(open) {}
   ~MediaTags();
   MediaTags(const MediaTags&) = delete;
   MediaTags& operator=(const MediaTags&) = delete;
@@ -81,7 +84,7 @@ class MediaTags {
   MovieRecord& record_;
   std::map<std::uint16_t, VideoStream> videos_;
   std::set<std::uint16_t> undefinedTold_;
-  int open_ = 0;
+  OpenFiles& open_;
 };
 
 #endif  // ZORBX_WALK_MEDIATAGS_HPP

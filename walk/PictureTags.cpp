@@ -7,6 +7,7 @@
 #include "binfile/Coding.hpp"
 #include "output/FileWrite.hpp"
 #include "pictures/Picture.hpp"
+#include "pictures/PictureSize.hpp"
 #include "walk/FileTypes.hpp"
 #include "walk/Outcomes.hpp"
 
@@ -35,10 +36,43 @@ std::size_t LosslessPixelBytes(TagData& tag) {
   return width * height * 4;
 }
 
+// A picture written as stored by `write(BinaryFile* readBack)`, and with
+// `sized` its size, read back from the file.
+template <typename Write>
+Written WriteCopy(bool sized, Write write) {
+  Written written;
+  BinaryFile back;
+  written.file = write(sized ? &back : nullptr);
+  if (sized && written.file.outcome == FileOutcome::kWritten) {
+    written.size = ReadPixelSize(back);
+  }
+  return written;
+}
+
+PixelSize SizeOf(const PictureResult& picture) {
+  return {static_cast<std::uint32_t>(picture.width), static_cast<std::uint32_t>(picture.height)};
+}
+
 }  // namespace
 
 void PictureTags::Announce(Message label, std::uint32_t code, std::uint16_t id, const char* extension) {
   record_.Add(label, code, true, id, Format("%s%d.%s", settings_.baseName, id, extension));
+  if (pictures_ != nullptr) {
+    pictures_->Shown(id, record_.items.size() - 1);
+  }
+}
+
+void PictureTags::Sized(PixelSize size) {
+  if (pictures_ != nullptr && Latest().status == ItemStatus::kWritten) {
+    pictures_->Sized(Latest().id, record_.items.size() - 1, size);
+  }
+}
+
+void PictureTags::NotAsked(TagData& tag) {
+  std::uint16_t id = 0;
+  if (pictures_ != nullptr && tag.NextWord(id)) {
+    pictures_->NotAsked(id);
+  }
 }
 
 bool PictureTags::StartImage(TagData& tag, Message label, std::uint32_t code) {
@@ -54,8 +88,10 @@ void PictureTags::DefineBits(TagData& tag, std::uint32_t code) {
   if (!StartImage(tag, Message::kLabelDefineBits, code)) {
     return;
   }
-  handoff_.WriteLatest(tag, [tables = tables_](TagData& data, const String& name, const OutputPlan& plan) {
-    return Written{WriteDefineBits(data, tables, name, plan), PictureResult{}};
+  handoff_.WriteLatest(tag, [tables = tables_, sized = pictures_ != nullptr](
+                                TagData& data, const String& name, const OutputPlan& plan) {
+    return WriteCopy(sized,
+                     [&](BinaryFile* back) { return WriteDefineBits(data, tables, name, plan, back); });
   });
 }
 
@@ -74,8 +110,9 @@ void PictureTags::DefineBitsJpeg2(TagData& tag, std::uint32_t code) {
   const char* extension = PictureExtension(tag);
   Announce(Message::kLabelDefineBits2, code, id, settings_.allPictures ? extension : "jpg");
   Latest().hiddenType = !settings_.allPictures && std::strcmp(extension, "jpg") != 0;
-  handoff_.WriteLatest(tag, [](TagData& data, const String& name, const OutputPlan& plan) {
-    return Written{WriteDefineBitsJpeg2(data, name, plan), PictureResult{}};
+  handoff_.WriteLatest(tag, [sized = pictures_ != nullptr](TagData& data, const String& name,
+                                                           const OutputPlan& plan) {
+    return WriteCopy(sized, [&](BinaryFile* back) { return WriteDefineBitsJpeg2(data, name, plan, back); });
   });
 }
 
@@ -83,7 +120,9 @@ void PictureTags::DefineBitsJpeg2(TagData& tag, std::uint32_t code) {
 // deblocking filter, then the image data and the alpha data, zlib-compressed.
 void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message label, bool deblocking) {
   if (!settings_.allPictures) {
-    StartImage(tag, label, code);
+    if (StartImage(tag, label, code) && pictures_ != nullptr) {
+      pictures_->NotAsked(Latest().id);
+    }
     return;
   }
   std::uint16_t id = 0;
@@ -110,10 +149,14 @@ void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message labe
   const bool jpegData = std::strcmp(extension, "jpg") == 0;
   // Read back for the alpha's PNG, which may be made on another thread.
   const auto jpeg = std::make_shared<BinaryFile>();
+  const bool readBack = jpegData || pictures_ != nullptr;
   FileResult written =
-      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, jpegData ? jpeg.get() : nullptr);
+      WriteDefineBitsJpeg2(image, Latest().wanted, settings_.plan, readBack ? jpeg.get() : nullptr);
   const bool jpegWritten = written.outcome == FileOutcome::kWritten;
   Finished(std::move(written));
+  if (jpegWritten && pictures_ != nullptr) {
+    Sized(ReadPixelSize(*jpeg));
+  }
   image.SkipRest();
   if (!jpegWritten || !jpegData || (tag.Remaining() == 0 && !alphaCutOff)) {
     return;
@@ -130,6 +173,7 @@ void PictureTags::DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message labe
         Written png;
         png.file = WritePng(name, plan, png.picture,
                             [&](BinaryFile& output) { return EncodeJpegAlphaPng(*jpeg, alpha, output); });
+        png.size = SizeOf(png.picture);
         return png;
       },
       pixelBytes);
@@ -147,6 +191,7 @@ void PictureTags::DefineBitsLossless(TagData& tag, std::uint32_t code, Message l
         Written written;
         written.file = WritePng(name, plan, written.picture,
                                 [&](BinaryFile& output) { return EncodeLosslessPng(data, version, output); });
+        written.size = SizeOf(written.picture);
         return written;
       },
       LosslessPixelBytes(tag));

@@ -10,13 +10,17 @@
 #include "report/MovieRecord.hpp"
 #include "walk/Handoff.hpp"
 #include "walk/JpegJoin.hpp"
+#include "walk/PictureFiles.hpp"
 #include "walk/TagData.hpp"
 #include "walk/WalkSettings.hpp"
 
 class PictureTags {
  public:
-  PictureTags(const WalkSettings& settings, MovieRecord& record, Handoff& handoff)
-      : settings_(settings), record_(record), handoff_(handoff) {}
+  // With `pictures`, every picture announced is told to it, with the size
+  // of its file once written.
+  PictureTags(const WalkSettings& settings, MovieRecord& record, Handoff& handoff,
+              PictureFiles* pictures = nullptr)
+      : settings_(settings), record_(record), handoff_(handoff), pictures_(pictures) {}
 
   // Each reads `tag`, whose code is `code`, from after its header.
   void DefineBits(TagData& tag, std::uint32_t code);
@@ -26,6 +30,9 @@ class PictureTags {
   void DefineBitsJpeg3(TagData& tag, std::uint32_t code, Message label, bool deblocking);
   // DefineBitsLossless (version 1) and DefineBitsLossless2 (version 2).
   void DefineBitsLossless(TagData& tag, std::uint32_t code, Message label, int version);
+  // A picture tag that this run does not write for want of -a: its id, for
+  // the shapes that show it.
+  void NotAsked(TagData& tag);
 
  private:
   // Adds the line of the tag with character id `id`, naming its file.
@@ -35,10 +42,13 @@ class PictureTags {
   bool StartImage(TagData& tag, Message label, std::uint32_t code);
   Item& Latest() { return record_.items.back(); }
   void Finished(FileResult result) { RecordResult(std::move(result), Latest(), record_); }
+  // The latest item's picture, if written, is `size`.
+  void Sized(PixelSize size);
 
   const WalkSettings& settings_;
   MovieRecord& record_;
   Handoff& handoff_;
+  PictureFiles* pictures_;
   JpegTables tables_;
 };
 

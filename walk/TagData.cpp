@@ -66,6 +66,15 @@ ReadResult TagData::Read(std::uint8_t* buffer, std::size_t count) {
   return ReadResult{peeked + got.count, got.error};
 }
 
+bool TagData::ReadWhole(std::vector<std::uint8_t>& bytes, std::uint32_t most) {
+  if (remaining_ > most) {
+    return false;
+  }
+  bytes.resize(remaining_);
+  bytes.resize(Read(bytes.data(), bytes.size()).count);
+  return true;
+}
+
 void TagData::CopyTo(BinaryFile& output, std::uint32_t count) {
   std::uint8_t peeked[kMostPeeked];
   const std::uint32_t fromPeeked = TakePeeked(peeked, count);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "binfile/BinaryFile.hpp"
 #include "binfile/ByteSource.hpp"
@@ -39,6 +40,9 @@ class TagData : public ByteSource {
   // Up to `count` bytes into `buffer`, as many as the tag and the input
   // hold, and the input's failure when it failed first.
   ReadResult Read(std::uint8_t* buffer, std::size_t count) override;
+  // The rest of the tag into `bytes`, as much as the input holds; false,
+  // with nothing taken, when the tag claims more than `most` bytes.
+  bool ReadWhole(std::vector<std::uint8_t>& bytes, std::uint32_t most);
   // Copies up to `count` bytes, as many as the tag and the input hold.
   void CopyTo(BinaryFile& output, std::uint32_t count);
   void CopyRest(BinaryFile& output) { CopyTo(output, remaining_); }

@@ -1,16 +1,39 @@
 #include "walk/TagWalk.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "report/Report.hpp"
+#include "walk/FontTags.hpp"
 #include "walk/Handoff.hpp"
 #include "walk/MediaTags.hpp"
+#include "walk/OpenFiles.hpp"
+#include "walk/PictureFiles.hpp"
 #include "walk/PictureTags.hpp"
+#include "walk/ShapeTags.hpp"
 #include "walk/SymbolTags.hpp"
 #include "walk/TagCodes.hpp"
 #include "walk/TagData.hpp"
+#include "walk/TextTags.hpp"
 
 namespace {
+
+Message ShapeLabel(std::uint32_t code) {
+  switch (code) {
+    case kTagDefineShape2:
+      return Message::kLabelDefineShape2;
+    case kTagDefineShape3:
+      return Message::kLabelDefineShape3;
+    case kTagDefineShape4:
+      return Message::kLabelDefineShape4;
+    case kTagDefineMorphShape:
+      return Message::kLabelDefineMorphShape;
+    case kTagDefineMorphShape2:
+      return Message::kLabelDefineMorphShape2;
+    default:
+      return Message::kLabelDefineShape;
+  }
+}
 
 // The main timeline, or a sprite's: of a sprite's tags only its stream
 // sound and its video frames are read.
@@ -26,9 +49,12 @@ class TagWalk {
   TagWalk(const WalkSettings& settings, std::uint16_t frameRate, MovieRecord& record)
       : settings_(settings),
         record_(record),
-        handoff_(settings.pool, settings_.plan, record),
-        pictures_(settings_, record, handoff_),
-        media_(settings_.baseName, settings_.plan, frameRate, record) {}
+        handoff_(settings.pool, settings_.plan, record, PictureFilesIfShapes()),
+        pictures_(settings_, record, handoff_, PictureFilesIfShapes()),
+        media_(settings_.baseName, settings_.plan, frameRate, record, openFiles_),
+        shapes_(settings_, record, handoff_, pictureFiles_),
+        fonts_(settings_, record.header.version, record, openFiles_),
+        texts_(settings_, record.header.version, record, fonts_.Catalog()) {}
 
   bool Run(BinaryFile& input);
 
@@ -43,12 +69,19 @@ class TagWalk {
   void DefineSprite(TagData& tag);
   // A tag of `kind` that the run was not asked for.
   void PassOver(Kind kind) { ++record_.passedOver[KindIndex(kind)]; }
+  // What the shapes know of the pictures, told only when shapes are read.
+  PictureFiles* PictureFilesIfShapes() { return settings_.shapes ? &pictureFiles_ : nullptr; }
 
   const WalkSettings& settings_;
   MovieRecord& record_;
+  PictureFiles pictureFiles_;
   Handoff handoff_;
   PictureTags pictures_;
+  OpenFiles openFiles_;
   MediaTags media_;
+  ShapeTags shapes_;
+  FontTags fonts_;
+  TextTags texts_;
 };
 
 bool TagWalk::Run(BinaryFile& input) {
@@ -62,6 +95,7 @@ bool TagWalk::Run(BinaryFile& input) {
   }
   media_.FinishStream(main.sound);
   media_.FinishVideos();
+  fonts_.Finish();
   handoff_.Finish();
   return ended;
 }
@@ -93,7 +127,9 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
       }
     }
     if (!timeline.sprite && settings_.settled) {
-      settings_.settled(record_, handoff_.Settle());
+      // A font's file is final only at the movie's end, and the lines after
+      // it wait with it.
+      settings_.settled(record_, std::min(handoff_.Settle(), fonts_.FirstWaiting()));
     }
     if (code == kTagEnd) {
       return true;
@@ -104,52 +140,87 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
 void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
   const bool main = !timeline.sprite;
   // Of the picture tags, only those of the main timeline are pictures.
-  const bool pictures = settings_.pictures;
+  const bool pictures = main && settings_.pictures;
   const bool allPictures = pictures && settings_.allPictures;
+  const bool shapes = main && settings_.shapes;
+  // Texts need the fonts' codes, which their tags give, even when no font
+  // file is asked for.
+  const bool fonts = main && (settings_.fonts || settings_.texts);
+  const bool texts = main && settings_.texts;
+  // A picture not asked for is still known to the shapes that fill with it.
+  const auto passOverPicture = [&] {
+    if (!main) {
+      return;
+    }
+    PassOver(Kind::kPictures);
+    if (shapes) {
+      pictures_.NotAsked(tag);
+    }
+  };
   switch (code) {
     case kTagDefineBits:
-      if (main && pictures) {
+      if (pictures) {
         pictures_.DefineBits(tag, code);
-      } else if (main) {
-        PassOver(Kind::kPictures);
+      } else {
+        passOverPicture();
       }
       break;
     case kTagJpegTables:
-      if (main && pictures) {
+      if (pictures) {
         pictures_.JpegTablesTag(tag, code);
       }
       break;
     case kTagDefineBitsJpeg2:
-      if (main && pictures) {
+      if (pictures) {
         pictures_.DefineBitsJpeg2(tag, code);
-      } else if (main) {
-        PassOver(Kind::kPictures);
+      } else {
+        passOverPicture();
       }
       break;
     case kTagDefineBitsJpeg3:
-      if (main && pictures) {
+      if (pictures) {
         pictures_.DefineBitsJpeg3(tag, code, Message::kLabelDefineBits3, false);
-      }
-      // Without -a it has its line, and no file.
-      if (main && !allPictures) {
-        PassOver(Kind::kPictures);
+        // Without -a it has its line, and no file.
+        if (!allPictures) {
+          PassOver(Kind::kPictures);
+        }
+      } else {
+        passOverPicture();
       }
       break;
     case kTagDefineBitsJpeg4:
-      if (main && allPictures) {
+      if (allPictures) {
         pictures_.DefineBitsJpeg3(tag, code, Message::kLabelDefineBits4, true);
-      } else if (main) {
-        PassOver(Kind::kPictures);
+      } else {
+        passOverPicture();
       }
       break;
     case kTagDefineBitsLossless:
     case kTagDefineBitsLossless2:
-      if (main && allPictures) {
+      if (allPictures) {
         const bool second = code == kTagDefineBitsLossless2;
         pictures_.DefineBitsLossless(tag, code, second ? Message::kLabelLossless2 : Message::kLabelLossless,
                                      second ? 2 : 1);
+      } else {
+        passOverPicture();
+      }
+      break;
+    case kTagDefineShape:
+    case kTagDefineShape2:
+    case kTagDefineShape3:
+    case kTagDefineShape4:
+      if (shapes) {
+        shapes_.DefineShape(tag, code, ShapeLabel(code));
       } else if (main) {
-        PassOver(Kind::kPictures);
+        PassOver(Kind::kShapes);
+      }
+      break;
+    case kTagDefineMorphShape:
+    case kTagDefineMorphShape2:
+      if (shapes) {
+        shapes_.DefineMorphShape(tag, code, ShapeLabel(code));
+      } else if (main) {
+        PassOver(Kind::kShapes);
       }
       break;
     case kTagDefineSound:
@@ -197,6 +268,50 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
         media_.DefineBinaryData(tag, code);
       } else if (main) {
         PassOver(Kind::kBinary);
+      }
+      break;
+    case kTagDefineFont:
+    case kTagDefineFont2:
+    case kTagDefineFont3:
+      if (fonts) {
+        fonts_.DefineFont(tag, code);
+      }
+      if (main && !settings_.fonts) {
+        PassOver(Kind::kFonts);
+      }
+      break;
+    case kTagDefineFontInfo:
+    case kTagDefineFontInfo2:
+      if (fonts) {
+        fonts_.FontInfo(tag, code);
+      }
+      break;
+    case kTagDefineFontName:
+      if (fonts) {
+        fonts_.FontName(tag, code);
+      }
+      break;
+    case kTagDefineFont4:
+      if (fonts) {
+        fonts_.DefineFont4(tag, code);
+      }
+      if (main && !settings_.fonts) {
+        PassOver(Kind::kFonts);
+      }
+      break;
+    case kTagDefineText:
+    case kTagDefineText2:
+      if (texts) {
+        texts_.DefineText(tag, code);
+      } else if (main) {
+        PassOver(Kind::kTexts);
+      }
+      break;
+    case kTagDefineEditText:
+      if (texts) {
+        texts_.DefineEditText(tag, code);
+      } else if (main) {
+        PassOver(Kind::kTexts);
       }
       break;
     case kTagExportAssets:

@@ -17,6 +17,9 @@ struct WalkSettings {
   bool sounds = false;       // DefineSound and each timeline's stream sound
   bool video = false;        // video streams with their frames
   bool binary = false;       // DefineBinaryData
+  bool shapes = false;       // shapes and morph shapes, as SVG
+  bool fonts = false;        // embedded fonts, as TrueType (or their OpenType data as stored)
+  bool texts = false;        // static texts and edit fields' initial texts
   OutputPlan plan;
   // Where files that are copies of a tag's data are written, while the walk
   // goes on; none: by the walk itself.

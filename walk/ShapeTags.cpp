@@ -1,0 +1,119 @@
+#include "walk/ShapeTags.hpp"
+
+#include <utility>
+
+#include "binfile/Coding.hpp"
+#include "vector/ShapeRecords.hpp"
+#include "vector/Svg.hpp"
+#include "walk/ShapeLinks.hpp"
+
+namespace {
+
+// What the vector library found wrong, as the line after the tag's.
+void NoteShapeProblem(const ShapeStatus& status, Item& item) {
+  switch (status.problem) {
+    case ShapeProblem::kNone:
+      return;
+    case ShapeProblem::kStyleNotDefined:
+      item.DataProblem(ItemStatus::kDamaged, Message::kShapeStyleNotDefined,
+                       Format(MessageFormat(Message::kShapeStyleNotDefined), status.number));
+      return;
+    case ShapeProblem::kUnknownFillType:
+      item.DataProblem(ItemStatus::kDamaged, Message::kShapeFillTypeUnknown,
+                       Format(MessageFormat(Message::kShapeFillTypeUnknown), status.number));
+      return;
+    case ShapeProblem::kEndEdgesMismatch:
+      item.DataProblem(ItemStatus::kDamaged, Message::kShapeEndEdgesMismatch,
+                       MessageFormat(Message::kShapeEndEdgesMismatch));
+      return;
+    case ShapeProblem::kRecordsEndEarly:
+    case ShapeProblem::kNewStylesNotAllowed:  // a morph shape's records go wrong there
+      break;
+  }
+  item.DataProblem(ItemStatus::kDamaged, Message::kShapeRecordsEndEarly,
+                   MessageFormat(Message::kShapeRecordsEndEarly));
+}
+
+}  // namespace
+
+ShapeTags::ShapeTags(const WalkSettings& settings, MovieRecord& record, Handoff& handoff,
+                     const PictureFiles& pictures)
+    : settings_(settings),
+      record_(record),
+      handoff_(handoff),
+      links_(std::make_unique<ShapeLinks>(pictures, record, handoff)) {}
+
+ShapeTags::~ShapeTags() = default;
+
+bool ShapeTags::ReadBody(TagData& tag, std::uint32_t code, Message label, std::vector<std::uint8_t>& body) {
+  if (tag.Remaining() > kMostShapeBytes) {
+    const std::uint32_t length = tag.Remaining();
+    std::uint16_t id = 0;
+    if (tag.NextWord(id)) {
+      Announce(label, code, id, "");
+      Latest().DataProblem(ItemStatus::kTooLarge, Message::kShapeTooLarge,
+                           Format(MessageFormat(Message::kShapeTooLarge), length));
+    }
+    return false;
+  }
+  tag.ReadWhole(body, kMostShapeBytes);
+  return body.size() >= 2;
+}
+
+void ShapeTags::Announce(Message label, std::uint32_t code, std::uint16_t id, const char* suffix) {
+  record_.Add(label, code, true, id, Format("%s%d%s.svg", settings_.baseName, id, suffix));
+}
+
+void ShapeTags::Write(SvgDocument svg) {
+  // Its file may fail yet: the commit asks the mend only of a written one.
+  Latest().mend = links_->Mend(svg);
+  handoff_.WriteTextLatest(std::move(svg.text));
+}
+
+void ShapeTags::DefineShape(TagData& tag, std::uint32_t code, Message label) {
+  std::vector<std::uint8_t> body;
+  if (!ReadBody(tag, code, label, body)) {
+    return;
+  }
+  Announce(label, code, DecodeFixed16(body.data()), "");
+  VectorShape shape;
+  const ShapeStatus status = ReadShapeTag(static_cast<std::uint16_t>(code), body.data(), body.size(), shape);
+  if (!status.ok()) {
+    NoteShapeProblem(status, Latest());
+    return;
+  }
+  // Each form is let go once the next is made, so that a large shape is
+  // held about twice at most, not three times.
+  body = std::vector<std::uint8_t>();
+  SvgDocument svg = WriteShapeSvg(shape, links_->Lookup());
+  shape = VectorShape();
+  if (links_->LostForWantOfA()) {
+    ++record_.lostFills;
+  }
+  Write(std::move(svg));
+}
+
+void ShapeTags::DefineMorphShape(TagData& tag, std::uint32_t code, Message label) {
+  std::vector<std::uint8_t> body;
+  if (!ReadBody(tag, code, label, body)) {
+    return;
+  }
+  const std::uint16_t id = DecodeFixed16(body.data());
+  Announce(label, code, id, "");
+  MorphShape morph;
+  const ShapeStatus status =
+      ReadMorphShapeTag(static_cast<std::uint16_t>(code), body.data(), body.size(), morph);
+  if (!status.ok()) {
+    NoteShapeProblem(status, Latest());
+    return;
+  }
+  body = std::vector<std::uint8_t>();
+  MorphSvgs svgs = WriteMorphShapeSvgs(morph, links_->Lookup());
+  morph = MorphShape();
+  if (links_->LostForWantOfA()) {
+    ++record_.lostFills;
+  }
+  Write(std::move(svgs.start));
+  Announce(label, code, id, "_end");
+  Write(std::move(svgs.end));
+}
