@@ -7,7 +7,11 @@
 #include <vector>
 
 #include "tests/support/Compress.hpp"
+#include "tests/support/FontMovies.hpp"
+#include "tests/support/FontTags.hpp"
 #include "tests/support/MediaMovies.hpp"
+#include "tests/support/ShapeMovies.hpp"
+#include "tests/support/ShapeTags.hpp"
 #include "tests/support/TestFiles.hpp"
 
 namespace {
@@ -98,6 +102,59 @@ TEST(OnlyKindsTest, OneOfAKindIsToldInTheSingular) {
   const MovieRun run = RunOnMovie(movie, {});
   EXPECT_EQ(run.errors, Note("1 picture, 1 sound, 1 video, 1 data file"));
   EXPECT_EQ(run.lines, "");
+}
+
+// The kinds of vector art and type: two shapes (a morph shape one of them,
+// with its two files), a font with the info that names it, a font of its
+// own, a static text and an edit field; and a picture to pass over.
+TEST(OnlyKindsTest, ShapesFontsAndTextsAreKindsOfTheirOwn) {
+  const ShapeRect box = {0, 400, 0, 400};
+  const FillStyle red = SolidFill(200, 0, 0);
+  EditTextSpec field;
+  field.id = 7;
+  field.text = Bytes{'h', 'i'};
+  const Bytes movie =
+      SwfBuilder()
+          .Version(8)
+          .LongTag(kDefineShape, RectangleShape(kTagDefineShape, 1, box, red))
+          .LongTag(kDefineMorphShape, RectangleMorph(kTagDefineMorphShape, 2, box, box, {red, red}))
+          .Tag(kDefineFont, DefineFontBody(3, {GlyphRecords(kBoxGlyph)}))
+          .Tag(kDefineFontInfo, FontInfoBody(13, 3, "Box", false, false, false, {'a'}))
+          .Tag(kDefineFont2, SimpleFont2(4, "Wedge", {kWedgeGlyph}, {'b'}))
+          .Tag(kDefineText, DefineTextBody(11, 5, {TextRecordSpec{3, 0, 100, false, {0}}}))
+          .Tag(kDefineEditText, EditTextBody(field))
+          .Tag(kDefineBitsLossless, ImageBody(8, LosslessData(5, 1, 1, Zlib({0, 1, 2, 3}))))
+          .End()
+          .Build();
+  const char kShapes[] =
+      "DefineShape -> movie1.svg\nDefineMorphShape -> movie2.svg\nDefineMorphShape -> movie2_end.svg\n";
+  const char kFonts[] = "DefineFont -> movie3.ttf\nDefineFont2 -> movie4.ttf\n";
+  const char kTexts[] = "DefineText -> movie5.txt\nDefineEditText -> movie7.txt\n";
+  const std::string kPicture = "DefineBitsLossless -> movie8.png\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::string lines;
+    std::string passedOver;
+    std::size_t files;  // a morph shape has two
+  } cases[] = {
+      {{}, "", "1 picture, 2 shapes, 2 fonts, 2 texts", 0},
+      {{"--shapes"}, kShapes, "1 picture, 2 fonts, 2 texts", 3},
+      {{"--only=shapes"}, kShapes, "1 picture, 2 fonts, 2 texts", 3},
+      {{"--only=fonts"}, kFonts, "1 picture, 2 shapes, 2 texts", 2},
+      // The texts read the fonts for their codes; the fonts are still passed over.
+      {{"--only=texts"}, kTexts, "1 picture, 2 shapes, 2 fonts", 2},
+      {{"-A", "--only=fonts,texts"}, std::string(kFonts) + kTexts, "1 picture, 2 shapes", 4},
+      {{"--only=pictures,shapes,fonts,texts"}, std::string(kShapes) + kFonts + kTexts + kPicture, "", 8},
+      {{"-A"}, std::string(kShapes) + kFonts + kTexts + kPicture, "", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "no option" : c.options.back());
+    const MovieRun run = RunOnMovie(movie, c.options);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.lines, c.lines);
+    EXPECT_EQ(run.errors, Note(c.passedOver));
+    EXPECT_EQ(run.files.size(), c.files);
+  }
 }
 
 }  // namespace
