@@ -3,6 +3,7 @@
 #include "binfile/Coding.hpp"
 #include "output/FileWrite.hpp"
 #include "report/Messages.hpp"
+#include "walk/FileTypes.hpp"
 #include "walk/Outcomes.hpp"
 #include "walk/TagCodes.hpp"
 
@@ -264,6 +265,7 @@ void MediaTags::DefineBinaryData(TagData& tag, std::uint32_t code) {
     NoteProblem(item, ItemStatus::kDamaged, Message::kBinaryCutShort);
     return;
   }
+  item.wanted = Format("%s%d.%s", baseName_, id, DataExtension(tag));
   RecordResult(WriteFile(item.wanted, plan_, [&](BinaryFile& output) { tag.CopyRest(output); }), item,
                record_);
   // Its bytes are its units: what the movie holds of them is kept.
