@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -14,10 +15,15 @@ namespace {
 constexpr int kJsonOption = 256;
 constexpr int kVideoOption = 257;
 constexpr int kWritersOption = 258;
-constexpr int kShapesOption = 259;
-constexpr int kFontsOption = 260;
-constexpr int kTextsOption = 261;
-constexpr int kHtmlOption = 262;
+constexpr int kNamesOption = 259;
+constexpr int kFoldersOption = 260;
+constexpr int kOnlyOption = 261;
+constexpr int kProgressOption = 262;
+constexpr int kNoProgressOption = 263;
+constexpr int kShapesOption = 264;
+constexpr int kFontsOption = 265;
+constexpr int kTextsOption = 266;
+constexpr int kHtmlOption = 267;
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},
@@ -34,6 +40,12 @@ const option kLongOptions[] = {
     {"fonts", no_argument, nullptr, kFontsOption},
     {"texts", no_argument, nullptr, kTextsOption},
     {"all", no_argument, nullptr, 'A'},
+    {"only", required_argument, nullptr, kOnlyOption},
+    {"names", no_argument, nullptr, kNamesOption},
+    {"relative", no_argument, nullptr, 'R'},
+    {"folders", no_argument, nullptr, kFoldersOption},
+    {"progress", no_argument, nullptr, kProgressOption},
+    {"no-progress", no_argument, nullptr, kNoProgressOption},
     {"html", no_argument, nullptr, kHtmlOption},
     {"writers", required_argument, nullptr, kWritersOption},
     {"help", no_argument, nullptr, 'h'},
@@ -42,7 +54,7 @@ const option kLongOptions[] = {
 };
 
 // The leading ':' makes a missing argument ':' rather than '?'.
-constexpr const char kShortOptions[] = ":zao:nlj:sbAhV";
+constexpr const char kShortOptions[] = ":zao:nlj:sbAhVR";
 
 template <typename... Args>
 CommandLine WrongCommandLine(Message message, const Args&... args) {
@@ -112,6 +124,36 @@ bool ParseCount(const char* text, int most, int& count) {
   return true;
 }
 
+// Adds the kinds that `list` names, comma-separated, to `kinds`; false,
+// with the first word that names none in `unknown`, when one does not.
+bool ParseKinds(const String& list, KindSet& kinds, String& unknown) {
+  const int words = std::max(FieldCount(list, ','), 1);
+  for (int n = 1; n <= words; ++n) {
+    const String word = Field(list, n, ',');
+    bool known = false;
+    for (std::size_t k = 0; k < kKindCount; ++k) {
+      if (word == KindName(static_cast<Kind>(k))) {
+        kinds.set(k);
+        known = true;
+      }
+    }
+    if (!known) {
+      unknown = word;
+      return false;
+    }
+  }
+  return true;
+}
+
+// "pictures, sounds, ..." for the message that names an unknown kind.
+String KindNames() {
+  String names;
+  for (std::size_t k = 0; k < kKindCount; ++k) {
+    names = k == 0 ? String(KindName(static_cast<Kind>(k))) : names + ", " + KindName(static_cast<Kind>(k));
+  }
+  return names;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const argv[]) {
@@ -128,6 +170,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   int option = 0;
   // The word that getopt_long has just taken, for a message about it.
   const auto lastWord = [&arguments]() { return String(arguments[static_cast<std::size_t>(optind - 1)]); };
+  // The word of the option whose value getopt_long has just taken: the word
+  // before the value, or the value's own.
+  const auto valuedWord = [&]() {
+    return String(optarg) == lastWord() ? String(arguments[static_cast<std::size_t>(optind - 2)])
+                                        : lastWord();
+  };
   while ((option = getopt_long(argc, arguments.data(), kShortOptions, kLongOptions, nullptr)) != -1) {
     switch (option) {
       case 'z':
@@ -147,11 +195,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         break;
       case 'j':
         if (!ParseCount(optarg, kMostJobs, line.options.jobs)) {
-          // The option is the word before the value, or the value's own word.
-          const String word = String(optarg) == lastWord()
-                                  ? String(arguments[static_cast<std::size_t>(optind - 2)])
-                                  : lastWord();
-          return WrongCommandLine(Message::kBadJobs, Written('j', word), kMostJobs, String(optarg));
+          return WrongCommandLine(Message::kBadJobs, Written('j', valuedWord()), kMostJobs, String(optarg));
         }
         break;
       case kJsonOption:
@@ -159,7 +203,7 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         break;
       case kWritersOption:
         if (!ParseCount(optarg, kMostWriters, line.options.writers)) {
-          return WrongCommandLine(Message::kBadWriters, Written(kWritersOption, lastWord()), kMostWriters,
+          return WrongCommandLine(Message::kBadWriters, Written(kWritersOption, valuedWord()), kMostWriters,
                                   String(optarg));
         }
         break;
@@ -193,6 +237,30 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         line.options.fonts = true;
         line.options.texts = true;
         break;
+      case kOnlyOption: {
+        String unknown;
+        line.options.only = true;
+        if (!ParseKinds(String(optarg), line.options.onlyKinds, unknown)) {
+          return WrongCommandLine(Message::kUnknownKind, Written(kOnlyOption, valuedWord()), KindNames(),
+                                  unknown);
+        }
+        break;
+      }
+      case kNamesOption:
+        line.options.symbolNames = true;
+        break;
+      case 'R':
+        line.options.relative = true;
+        break;
+      case kFoldersOption:
+        line.options.ownFolders = true;
+        break;
+      case kProgressOption:
+        line.options.progress = ProgressMode::kAlways;
+        break;
+      case kNoProgressOption:
+        line.options.progress = ProgressMode::kNever;
+        break;
       case 'h':
         line.request = Request::kHelp;
         break;
@@ -200,9 +268,10 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
         line.request = line.request == Request::kHelp ? Request::kHelp : Request::kVersion;
         break;
       case ':':
-        return WrongCommandLine(
-            optopt == 'j' || optopt == kWritersOption ? Message::kNeedsNumber : Message::kNeedsFolder,
-            Written(optopt, lastWord()));
+        return WrongCommandLine(optopt == 'j' || optopt == kWritersOption ? Message::kNeedsNumber
+                                : optopt == kOnlyOption                   ? Message::kNeedsKinds
+                                                                          : Message::kNeedsFolder,
+                                Written(optopt, lastWord()));
       default:
         return Refused(optopt, lastWord());
     }

@@ -24,6 +24,7 @@ int RunRequested(const Options& options, Output& output) {
     } else {
       output.Report(usage);
     }
+    output.Diagnostics(DiagnosticLine(MessageFormat(Message::kHelpLists)));
     return kExitUsage;
   }
   return RunMovies(options, output);
@@ -49,7 +50,7 @@ int RunZorbx(int argc, const char* const argv[], std::FILE* out, std::FILE* err)
       output.Report(TextLine(Message::kVersionLine, ZORBX_VERSION));
       break;
     case Request::kWrongCommandLine:
-      output.Diagnostics(DiagnosticLine(line.problem) + TextLine(Message::kHelp));
+      output.Diagnostics(DiagnosticLine(Format(MessageFormat(Message::kSeeHelp), line.problem)));
       return kExitUsage;
     case Request::kWrongMovies:
       output.Diagnostics(DiagnosticLine(line.problem));

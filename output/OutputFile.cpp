@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "output/Folders.hpp"
 #include "output/ProcessId.hpp"
 #include "output/Temporaries.hpp"
 
@@ -49,10 +50,26 @@ TemporaryFile TemporaryFile::Unnamed(int descriptor) {
   return file;
 }
 
+TemporaryFile TemporaryFile::ForListing(const ListedBytes& bytes) {
+  TemporaryFile file;
+  file.listed_ = true;
+  file.bytes_ = bytes;
+  return file;
+}
+
+std::uint64_t DigestBytes(const std::uint8_t* bytes, std::size_t count, std::uint64_t digest) {
+  for (std::size_t i = 0; i < count; ++i) {
+    digest = (digest ^ bytes[i]) * 1099511628211ULL;
+  }
+  return digest;
+}
+
 TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
   if (this != &other) {
     Discard();
     descriptor_ = std::exchange(other.descriptor_, -1);
+    listed_ = std::exchange(other.listed_, false);
+    bytes_ = other.bytes_;
     name_ = other.Release();
   }
   return *this;
@@ -106,20 +123,39 @@ String TemporaryFile::Release() {
 }
 
 bool OutputFile::Open(const String& finalName, const OutputPlan& plan, FileError& error, bool refuseNow) {
-  error = plan.noClobber || !refuseNow ? FileError{} : NameRefused(finalName);
+  error = plan.noClobber || plan.lateNames || !refuseNow ? FileError{} : NameRefused(finalName);
   if (error.Failed()) {
     return false;
   }
   if (plan.list) {
+    digestListed_ = plan.noClobber;
     file_.OpenAnonymous();
     error = FileError{file_.Status() == FileOk ? 0 : file_.SystemError()};
     return !error.Failed();
   }
-  Temporaries& files = TheTemporaries();
   const String folder = Left(finalName, FolderLength(finalName));
+  if (Create(finalName, folder, plan, error)) {
+    return true;
+  }
+  // The first file of a folder that -R or --folders names makes it.
+  if (error.systemError != ENOENT || folder.Length() == 0) {
+    return false;
+  }
+  const int made = MakeFolders(folder);
+  if (made != 0) {
+    error = FileError{made};
+    return false;
+  }
+  return Create(finalName, folder, plan, error);
+}
+
+bool OutputFile::Create(const String& finalName, const String& folder, const OutputPlan& plan,
+                        FileError& error) {
+  Temporaries& files = TheTemporaries();
   // A file that is to replace another needs a name of its own to be
-  // renamed over it; with -n none is replaced.
-  if (files.MostUnnamed() > 0 && (plan.noClobber || NothingAt(finalName))) {
+  // renamed over it; with -n none is replaced. A file whose name is known
+  // only at the commit has one too.
+  if (files.MostUnnamed() > 0 && !plan.lateNames && (plan.noClobber || NothingAt(finalName))) {
     const int unnamed = files.CreateUnnamed(folder, file_);
     if (unnamed >= 0) {
       temporary_ = TemporaryFile::Unnamed(unnamed);
@@ -139,6 +175,12 @@ bool OutputFile::Finish(FileError& error, BinaryFile* readBack) {
   file_.Flush();
   if (readBack != nullptr) {
     readBack->OpenReadBack(file_);
+  }
+  // A listing run under -n tells a file that would stand unchanged by its
+  // bytes' digest, read back before the anonymous file goes.
+  BinaryFile listed;
+  if (digestListed_) {
+    listed.OpenReadBack(file_);
   }
   if (!file_.CountedLength(bytes_)) {
     const std::uint32_t size = file_.Size();
@@ -160,6 +202,20 @@ bool OutputFile::Finish(FileError& error, BinaryFile* readBack) {
   }
   if (!written) {
     Discard();
+  } else if (digestListed_) {
+    ListedBytes bytes;
+    listed.SetPos(0);
+    std::uint8_t buffer[16384];
+    bytes.digest = kDigestStart;
+    for (std::uint32_t n = sizeof buffer; n == sizeof buffer;) {
+      n = listed.ReadBytes(buffer, sizeof buffer);
+      bytes.digest = DigestBytes(buffer, n, bytes.digest);
+      bytes.size += n;
+    }
+    // A digest that could not be read leaves the file as one no file matches.
+    if (!listed.ReadFailed()) {
+      temporary_ = TemporaryFile::ForListing(bytes);
+    }
   }
   return written;
 }

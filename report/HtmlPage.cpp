@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "report/HtmlText.hpp"
+#include "report/Kinds.hpp"
 #include "report/Report.hpp"
 #include "strlib/TextFunctions.hpp"
 
@@ -22,64 +23,6 @@ std::string Text(Message message, const Args&... args) {
 
 unsigned long long Count(std::uint64_t n) { return static_cast<unsigned long long>(n); }
 
-Message KindName(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::kPictures:
-      return Message::kKindPictures;
-    case ItemKind::kSounds:
-      return Message::kKindSounds;
-    case ItemKind::kVideo:
-      return Message::kKindVideo;
-    case ItemKind::kData:
-      return Message::kKindData;
-    case ItemKind::kShapes:
-      return Message::kKindShapes;
-    case ItemKind::kFonts:
-      return Message::kKindFonts;
-    case ItemKind::kTexts:
-      return Message::kKindTexts;
-    case ItemKind::kOther:
-      break;
-  }
-  return Message::kKindOther;
-}
-
-Message MovieStatusName(MovieStatus status) {
-  switch (status) {
-    case MovieStatus::kOk:
-      break;
-    case MovieStatus::kCut:
-      return Message::kMovieCut;
-    case MovieStatus::kReadError:
-      return Message::kMovieReadError;
-    case MovieStatus::kNotValid:
-      return Message::kMovieNotValid;
-    case MovieStatus::kCannotOpen:
-      return Message::kMovieCannotOpen;
-  }
-  return Message::kMovieOk;
-}
-
-Message ItemStatusName(ItemStatus status) {
-  switch (status) {
-    case ItemStatus::kWritten:
-    case ItemStatus::kTables:
-      break;
-    case ItemStatus::kListed:
-      return Message::kItemListed;
-    case ItemStatus::kReported:
-      return Message::kItemReported;
-    case ItemStatus::kDamaged:
-    case ItemStatus::kDamagedKept:
-      return Message::kItemDamaged;
-    case ItemStatus::kTooLarge:
-      return Message::kItemTooLarge;
-    case ItemStatus::kError:
-      return Message::kItemError;
-  }
-  return Message::kItemWritten;
-}
-
 bool IsDamaged(const Item& item) {
   return item.status == ItemStatus::kDamaged || item.status == ItemStatus::kDamagedKept ||
          item.status == ItemStatus::kTooLarge || item.status == ItemStatus::kError;
@@ -90,10 +33,10 @@ std::string ProblemText(const Item& item) {
   if (!item.hasProblem) {
     return std::string();
   }
-  if (item.problem == Message::kErrorCreating || item.problem == Message::kErrorWriting) {
-    return Text(item.problem) + " " + FileReason(item.error).CStr();
-  }
-  return item.problemLine.CStr();
+  const std::string line = ProblemLine(item);
+  return item.problem == Message::kErrorCreating || item.problem == Message::kErrorWriting
+             ? line + " " + FileReason(item.error).CStr()
+             : line;
 }
 
 Message CodecName(int codec) {
@@ -124,6 +67,29 @@ std::string ShownName(const Item& item, const HtmlSettings& settings) {
   return !root.empty() && path.compare(0, root.size(), root) == 0 ? path.substr(root.size()) : path;
 }
 
+// The media type of a data file, by the extension that its detected type gave it.
+const char* DataType(const std::string& extension) {
+  struct Type {
+    const char* extension;
+    const char* type;
+  };
+  static constexpr Type kTypes[] = {
+      {"swf", "application/x-shockwave-flash"},
+      {"png", "image/png"},
+      {"jpg", "image/jpeg"},
+      {"gif", "image/gif"},
+      {"mp3", "audio/mpeg"},
+      {"zip", "application/zip"},
+      {"xml", "application/xml"},
+  };
+  for (const Type& t : kTypes) {
+    if (extension == t.extension) {
+      return t.type;
+    }
+  }
+  return "application/octet-stream";
+}
+
 std::string Extension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos ? std::string() : name.substr(dot + 1);
@@ -144,14 +110,18 @@ std::string Thumbnail(const std::string& link, const ItemPreview& preview) {
 std::string View(const Item& item, const std::string& link, const HtmlSettings& settings, std::size_t& fonts,
                  std::string& faces) {
   const ItemPreview& preview = item.preview;
-  switch (KindOf(item.label)) {
-    case ItemKind::kPictures:
-    case ItemKind::kShapes:
+  Kind kind = Kind::kPictures;
+  if (!KindOfLabel(item.label, kind)) {
+    return std::string();
+  }
+  switch (kind) {
+    case Kind::kPictures:
+    case Kind::kShapes:
       if (!link.empty() && preview.width > 0 && preview.height > 0) {
         return Thumbnail(link, preview);
       }
       break;
-    case ItemKind::kSounds: {
+    case Kind::kSounds: {
       const std::string extension = Extension(link);
       const char* type = extension == "mp3" ? "audio/mpeg" : extension == "wav" ? "audio/wav" : nullptr;
       if (type != nullptr) {
@@ -159,7 +129,7 @@ std::string View(const Item& item, const std::string& link, const HtmlSettings& 
       }
       break;
     }
-    case ItemKind::kVideo:
+    case Kind::kVideo:
       if (item.code != 0 && item.ownLine && item.wanted.Length() > 0) {
         const Message codec = CodecName(preview.codec);
         const std::string name = codec == Message::kPageCodec ? Text(codec, preview.codec) : Text(codec);
@@ -169,12 +139,14 @@ std::string View(const Item& item, const std::string& link, const HtmlSettings& 
                "</p>";
       }
       break;
-    case ItemKind::kData:
-      if (preview.type != nullptr) {
-        return "<p>" + HtmlText(Text(Message::kPageType, preview.type)) + "</p>";
+    case Kind::kBinary: {
+      const char* type = DataType(Extension(item.Shown().CStr()));
+      if (item.ownLine && item.wanted.Length() > 0) {
+        return "<p>" + HtmlText(Text(Message::kPageType, type)) + "</p>";
       }
       break;
-    case ItemKind::kFonts:
+    }
+    case Kind::kFonts:
       if (link.empty() || settings.listing) {
         break;
       }
@@ -189,19 +161,17 @@ std::string View(const Item& item, const std::string& link, const HtmlSettings& 
         return "<p class=\"sample\" style=\"font-family:" + family + "\">" + HtmlText(preview.sample) +
                "</p>";
       }
-    case ItemKind::kTexts:
+    case Kind::kTexts:
       if (!preview.sample.empty()) {
         return "<p class=\"text\">" + HtmlText(preview.sample) + "</p>";
       }
-      break;
-    case ItemKind::kOther:
       break;
   }
   return std::string();
 }
 
-std::string ItemBlock(const Item& item, const HtmlSettings& settings, std::size_t& fonts,
-                      std::string& faces) {
+std::string ItemBlock(const MovieRecord& record, const Item& item, const HtmlSettings& settings,
+                      std::size_t& fonts, std::string& faces) {
   const bool hasFile = item.KeepsFile() && item.ownLine;
   const std::string link =
       hasFile && !settings.listing ? FileLink(settings.folder, item.Shown()) : std::string();
@@ -215,6 +185,10 @@ std::string ItemBlock(const Item& item, const HtmlSettings& settings, std::size_
     block += " " + HtmlText(Text(Message::kPageId, static_cast<int>(item.id)));
   }
   block += "</p>\n";
+  const String symbol = record.SymbolOf(item);
+  if (symbol.Length() > 0) {
+    block += "<p class=\"symbol\">" + HtmlText(symbol.CStr()) + "</p>\n";
+  }
   if (item.status == ItemStatus::kTables) {
     block += "<p>" + HtmlText(Text(Message::kPageBytes, Count(item.bytes))) + "</p>\n";
   } else if (item.ownLine && item.wanted.Length() > 0) {
@@ -226,8 +200,9 @@ std::string ItemBlock(const Item& item, const HtmlSettings& settings, std::size_
     }
     block += "</p>\n";
   }
-  if (item.status != ItemStatus::kWritten && item.status != ItemStatus::kTables) {
-    block += "<p class=\"bad\">" + HtmlText(Text(ItemStatusName(item.status))) + "</p>\n";
+  const Message status = ItemStatusName(item, settings.listing);
+  if (status != Message::kItemWritten) {
+    block += "<p class=\"bad\">" + HtmlText(Text(status)) + "</p>\n";
   }
   const std::string problem = ProblemText(item);
   if (!problem.empty()) {
@@ -242,69 +217,21 @@ std::string PageLink(std::size_t page) {
 
 }  // namespace
 
-ItemKind KindOf(Message label) {
-  switch (label) {
-    case Message::kLabelDefineBits:
-    case Message::kLabelDefineBits2:
-    case Message::kLabelDefineBits3:
-    case Message::kLabelDefineBits4:
-    case Message::kLabelLossless:
-    case Message::kLabelLossless2:
-      return ItemKind::kPictures;
-    case Message::kLabelDefineSound:
-    case Message::kLabelSoundStream:
-    case Message::kLabelSoundStreamBlock:
-      return ItemKind::kSounds;
-    case Message::kLabelDefineVideoStream:
-    case Message::kLabelVideoFrame:
-      return ItemKind::kVideo;
-    case Message::kLabelDefineBinaryData:
-      return ItemKind::kData;
-    case Message::kLabelDefineShape:
-    case Message::kLabelDefineShape2:
-    case Message::kLabelDefineShape3:
-    case Message::kLabelDefineShape4:
-    case Message::kLabelDefineMorphShape:
-    case Message::kLabelDefineMorphShape2:
-      return ItemKind::kShapes;
-    case Message::kLabelDefineFont:
-    case Message::kLabelDefineFont2:
-    case Message::kLabelDefineFont3:
-    case Message::kLabelDefineFont4:
-    case Message::kLabelDefineFontInfo:
-    case Message::kLabelDefineFontInfo2:
-    case Message::kLabelDefineFontName:
-      return ItemKind::kFonts;
-    case Message::kLabelDefineText:
-    case Message::kLabelDefineText2:
-    case Message::kLabelDefineEditText:
-      return ItemKind::kTexts;
-    default:
-      break;
-  }
-  return ItemKind::kOther;
-}
-
 std::string HtmlSection(const MovieRecord& record, std::size_t ordinal, const HtmlSettings& settings,
                         std::size_t& fonts, HtmlSummary& summary) {
-  std::uint64_t items[kItemKinds] = {};
-  std::uint64_t files[kItemKinds] = {};
+  RunCounts counts;
+  counts.Add(record);
+  summary.counts.Add(record);
+  std::uint64_t damaged = 0;
   std::string grid;
   std::string faces;
   for (const Item& item : record.items) {
-    const auto kind = static_cast<std::size_t>(KindOf(item.label));
-    ++items[kind];
-    if (item.KeepsFile() && item.ownLine) {
-      ++files[kind];
-      ++summary.files[kind];
-      summary.bytes += item.bytes;
-    }
     if (IsDamaged(item)) {
-      ++summary.damaged;
+      ++damaged;
     }
-    grid += ItemBlock(item, settings, fonts, faces);
+    grid += ItemBlock(record, item, settings, fonts, faces);
   }
-  ++summary.movies;
+  summary.damaged += damaged;
   std::string section =
       "<section id=\"m" + std::to_string(ordinal) + "\">\n<h2>" + HtmlText(record.name.CStr()) + "</h2>\n";
   if (record.headerRead) {
@@ -322,17 +249,12 @@ std::string HtmlSection(const MovieRecord& record, std::size_t ordinal, const Ht
   }
   section += std::string(record.status == MovieStatus::kOk ? "<p>" : "<p class=\"bad\">") + HtmlText(status) +
              "</p>\n";
-  std::string counts;
-  for (std::size_t kind = 0; kind < kItemKinds; ++kind) {
-    if (items[kind] == 0) {
-      continue;
-    }
-    const char* name = MessageFormat(KindName(static_cast<ItemKind>(kind)));
-    counts += (counts.empty() ? "" : "; ") +
-              Text(Message::kPageKindFiles, name, Count(items[kind]), Count(files[kind]));
-  }
-  if (!counts.empty()) {
-    section += "<p>" + HtmlText(counts) + "</p>\n";
+  const String files = CountsByKind(counts.files);
+  if (files.Length() > 0 || damaged > 0) {
+    section += "<p>" +
+               HtmlText(Text(Message::kPageMovieFiles, files.Length() > 0 ? files : String("0 files"),
+                             Count(damaged))) +
+               "</p>\n";
   }
   if (!faces.empty()) {
     section += "<style>\n" + faces + "</style>\n";
@@ -344,21 +266,13 @@ std::string HtmlSection(const MovieRecord& record, std::size_t ordinal, const Ht
 }
 
 std::string HtmlSummaryBlock(const HtmlSummary& summary) {
-  std::uint64_t files = 0;
-  std::string kinds;
-  for (std::size_t kind = 0; kind < kItemKinds; ++kind) {
-    files += summary.files[kind];
-    if (summary.files[kind] > 0) {
-      const char* name = MessageFormat(KindName(static_cast<ItemKind>(kind)));
-      kinds += (kinds.empty() ? "" : "; ") + Text(Message::kPageKindCount, name, Count(summary.files[kind]));
-    }
-  }
+  const RunCounts& counts = summary.counts;
   std::string block = "<div class=\"summary\">\n<h2>" + HtmlText(Text(Message::kPageSummary)) + "</h2>\n";
-  block += "<p>" + HtmlText(Text(Message::kPageMovies, static_cast<unsigned long long>(summary.movies))) +
-           "</p>\n";
-  block += "<p>" + HtmlText(Text(Message::kPageFiles, Count(files), Count(summary.bytes))) + "</p>\n";
-  if (!kinds.empty()) {
-    block += "<p>" + HtmlText(kinds) + "</p>\n";
+  block += "<p>" + HtmlText(Text(Message::kPageMovies, Count(counts.movies))) + "</p>\n";
+  block += "<p>" + HtmlText(Text(Message::kPageFiles, Count(counts.Files()), Count(counts.bytes))) + "</p>\n";
+  const String kinds = CountsByKind(counts.files);
+  if (kinds.Length() > 0) {
+    block += "<p>" + HtmlText(kinds.CStr()) + "</p>\n";
   }
   block += std::string(summary.damaged > 0 ? "<p class=\"bad\">" : "<p>") +
            HtmlText(Text(Message::kPageDamaged, Count(summary.damaged))) + "</p>\n";

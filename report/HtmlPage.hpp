@@ -11,22 +11,13 @@
 #include <string>
 
 #include "report/MovieRecord.hpp"
+#include "report/Summary.hpp"
 #include "strlib/String.hpp"
-
-// What the page counts of the items it shows, by kind.
-enum class ItemKind { kPictures, kSounds, kVideo, kData, kShapes, kFonts, kTexts, kOther };
-constexpr std::size_t kItemKinds = 8;
-
-// The kind of item whose line has `label`.
-// KindOf(Message::kLabelDefineShape2) == ItemKind::kShapes
-ItemKind KindOf(Message label);
 
 // What the summary tells of the run, summed over its movies.
 struct HtmlSummary {
-  std::uint64_t movies = 0;
-  std::uint64_t files[kItemKinds] = {};  // files written (listed, with -l), by kind
-  std::uint64_t bytes = 0;               // the bytes of those files
-  std::uint64_t damaged = 0;             // items damaged, too large or in error
+  RunCounts counts;           // the movies, their files by kind and bytes
+  std::uint64_t damaged = 0;  // items damaged, too large or in error
 };
 
 // How the sections of one run are rendered.

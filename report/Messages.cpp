@@ -135,6 +135,51 @@ constexpr Entry kTable[] = {
      "%s: 1 picture replaced a file written earlier in this run (-n keeps every picture)"},
     {Message::kReplacedMany,
      "%s: %d pictures replaced files written earlier in this run (-n keeps every picture)"},
+    {Message::kHiddenTypeOne,
+     "%s: 1 picture holds PNG or GIF data under a .jpg name (-a names them by their type)"},
+    {Message::kHiddenTypeMany,
+     "%s: %d pictures hold PNG or GIF data under a .jpg name (-a names them by their type)"},
+    {Message::kPassedOver, "%s: %s not written (-A writes them)"},
+    {Message::kParentInPath, "-R takes no '..' in a path"},
+    {Message::kParentAsFolder, "--folders takes no movie named '..'"},
+    {Message::kCountPicture, "%llu picture"},
+    {Message::kCountPictures, "%llu pictures"},
+    {Message::kCountSound, "%llu sound"},
+    {Message::kCountSounds, "%llu sounds"},
+    {Message::kCountVideo, "%llu video"},
+    {Message::kCountVideos, "%llu videos"},
+    {Message::kCountData, "%llu data file"},
+    {Message::kCountDatas, "%llu data files"},
+    {Message::kCountShape, "%llu shape"},
+    {Message::kCountShapes, "%llu shapes"},
+    {Message::kCountFont, "%llu font"},
+    {Message::kCountFonts, "%llu fonts"},
+    {Message::kCountText, "%llu text"},
+    {Message::kCountTexts, "%llu texts"},
+    {Message::kCountSeparator, ", "},
+    {Message::kSummaryMovies, "%llu movies"},
+    {Message::kSummaryEnds, " (%s)"},
+    {Message::kSummaryCut, "%llu cut"},
+    {Message::kSummaryNotValid, "%llu not valid"},
+    {Message::kSummaryUnreadable, "%llu unreadable"},
+    {Message::kSummaryFiles, ": "},
+    {Message::kSummaryGroup, "; "},
+    {Message::kSummaryWritten, "%s written"},
+    {Message::kSummaryListed, "%s listed"},
+    {Message::kSummaryDamaged, "%llu damaged"},
+    {Message::kSummaryUnchanged, "%llu unchanged"},
+    {Message::kByteOne, "1 byte"},
+    {Message::kBytes, "%llu bytes"},
+    {Message::kKilobytes, "%.1f kB"},
+    {Message::kMegabytes, "%.1f MB"},
+    {Message::kGigabytes, "%.1f GB"},
+    {Message::kTerabytes, "%.1f TB"},
+    {Message::kProgress, "%llu/%llu movies, %llu files, %s"},
+    {Message::kProgressLeft, "%s, %s left"},
+    {Message::kMinutes, "%d:%02d"},
+    {Message::kHours, "%d:%02d:%02d"},
+    {Message::kProgressDraw, "\r%s\x1b[K"},
+    {Message::kProgressErase, "\r\x1b[K"},
     {Message::kLostFillOne, "%s: 1 shape lost a picture fill (-a writes its pictures)"},
     {Message::kLostFillMany, "%s: %d shapes lost a picture fill (-a writes their pictures)"},
     {Message::kNoOutputFolder, "cannot make the output folder %s"},
@@ -148,6 +193,17 @@ constexpr Entry kTable[] = {
     {Message::kNeedsNumber, "option '%s' needs a number"},
     {Message::kBadJobs, "option '%s' takes a number of jobs from 0 to %d, not '%s'"},
     {Message::kBadWriters, "option '%s' takes a number of writers from 0 to %d, not '%s'"},
+    {Message::kNeedsKinds, "option '%s' needs kinds"},
+    {Message::kUnknownKind, "option '%s' takes %s, not '%s'"},
+    {Message::kSeeHelp, "%s (--help lists the options)"},
+    {Message::kHelpLists, "--help lists the options"},
+    {Message::kKindPictures, "pictures"},
+    {Message::kKindSounds, "sounds"},
+    {Message::kKindVideo, "video"},
+    {Message::kKindBinary, "binary"},
+    {Message::kKindShapes, "shapes"},
+    {Message::kKindFonts, "fonts"},
+    {Message::kKindTexts, "texts"},
     {Message::kStandardInputTwice, "'-' (standard input) may be given only once"},
     {Message::kHtmlNeedsFolder, "--html needs -o DIR"},
     {Message::kHelp,
@@ -164,16 +220,25 @@ constexpr Entry kTable[] = {
      "  -s, --sounds           also write every sound: DefineSound and each timeline's stream\n"
      "                         sound, as MP3, WAV or FLV\n"
      "      --video            also write every video stream with its frames, as FLV\n"
-     "  -b, --binary           also write every DefineBinaryData tag's data, as .bin\n"
+     "  -b, --binary           also write every DefineBinaryData tag's data, named by what it\n"
+     "                         holds: .swf, .png, .jpg, .gif, .mp3, .zip, .xml, else .bin\n"
      "      --shapes           also write every shape and morph shape as SVG\n"
      "      --fonts            also write every embedded font, as TrueType (.ttf) or as its\n"
      "                         stored OpenType data (.otf)\n"
      "      --texts            also write every text as UTF-8: static texts as .txt, edit\n"
      "                         fields' initial texts as .txt or .html\n"
      "  -A, --all              all of these: -a -s --video -b --shapes --fonts --texts\n"
+     "      --only=KINDS       write these kinds and nothing else, whatever the options above\n"
+     "                         say: pictures (every picture, as -a), sounds, video, binary,\n"
+     "                         shapes, fonts, texts, separated by commas\n"
      "  -o, --output-dir DIR   write the files into DIR, made if missing, instead of\n"
      "                         beside each movie\n"
-     "  -n, --no-clobber       never replace a file: a name already taken gets _2, _3, ...\n"
+     "  -R, --relative         with -o, keep each movie's folder, as given, under DIR\n"
+     "      --folders          write each movie's files into a folder named after it\n"
+     "      --names            name the file of an id that the movie names (SymbolClass,\n"
+     "                         ExportAssets) with that name too: movie12_Logo.png\n"
+     "  -n, --no-clobber       never replace a file: a name already taken gets _2, _3, ...;\n"
+     "                         a file that holds the same bytes already is kept as it is\n"
      "  -l, --list             read and check everything, write nothing: the report alone\n"
      "  -j, --jobs=N           read up to N movies at once (0: one per core); the output is\n"
      "                         that of one at a time\n"
@@ -182,6 +247,9 @@ constexpr Entry kTable[] = {
      "                         (and index-2.html, ... past 500 movies); needs -o DIR\n"
      "      --writers=N        write each movie's files on N threads beside its reading\n"
      "                         (0: none; by default up to 4, as the cores allow)\n"
+     "      --progress         show the progress of many movies on standard error even\n"
+     "                         when it is not a terminal, a line every second\n"
+     "      --no-progress      never show it\n"
      "  -h, --help             print this help and end\n"
      "  -V, --version          print the program's name and version and end\n"
      "  --                     end the options: every argument after it is a movie\n"
@@ -201,6 +269,7 @@ constexpr Entry kTable[] = {
     {Message::kKeyTag, "tag"},
     {Message::kKeyCode, "code"},
     {Message::kKeyId, "id"},
+    {Message::kKeySymbol, "symbol"},
     {Message::kKeyFile, "file"},
     {Message::kKeyBytes, "bytes"},
     {Message::kKeyProblem, "problem"},
@@ -215,6 +284,7 @@ constexpr Entry kTable[] = {
     {Message::kItemDamaged, "damaged"},
     {Message::kItemTooLarge, "too large"},
     {Message::kItemError, "error"},
+    {Message::kItemUnchanged, "unchanged"},
     {Message::kPageStart,
      "<!DOCTYPE html>\n"
      "<html lang=\"en\">\n"
@@ -245,7 +315,8 @@ constexpr Entry kTable[] = {
      ".view img{background:#eee;border:1px solid #ccc}\n"
      ".view audio{width:100%}\n"
      ".sample{font-size:22px;text-align:left}\n"
-     ".text{white-space:pre-wrap;text-align:left;max-height:12em;overflow:auto;font-size:12px}\n"},
+     ".text{white-space:pre-wrap;text-align:left;max-height:12em;overflow:auto;font-size:12px}\n"
+     ".symbol{font-style:italic;max-height:4.5em;overflow:auto}\n"},
     {Message::kPageHeading, "What the run wrote"},
     {Message::kPagePages, "Pages:"},
     {Message::kPagePrevious, "previous"},
@@ -255,16 +326,7 @@ constexpr Entry kTable[] = {
     {Message::kPageMovies, "Movies: %llu"},
     {Message::kPageFiles, "Files: %llu, %llu bytes"},
     {Message::kPageDamaged, "Damaged items (damaged, too large or in error): %llu"},
-    {Message::kPageKindCount, "%s: %llu"},
-    {Message::kPageKindFiles, "%s: %llu, %llu files"},
-    {Message::kKindPictures, "pictures"},
-    {Message::kKindSounds, "sounds"},
-    {Message::kKindVideo, "video"},
-    {Message::kKindData, "data"},
-    {Message::kKindShapes, "shapes"},
-    {Message::kKindFonts, "fonts"},
-    {Message::kKindTexts, "texts"},
-    {Message::kKindOther, "other"},
+    {Message::kPageMovieFiles, "Files: %s; damaged items: %llu"},
     {Message::kPageHeader, "%s version %d, %d \xC3\x97 %d pixels, %d frames a second, %d frames"},
     {Message::kPageHeaderShort, "%s version %d"},
     {Message::kPageStatus, "Status: %s"},
@@ -278,7 +340,6 @@ constexpr Entry kTable[] = {
     {Message::kCodecVp6Alpha, "VP6 with alpha"},
     {Message::kCodecScreen2, "Screen video 2"},
     {Message::kPageType, "Type: %s"},
-    {Message::kPageNoFile, "no file"},
     {Message::kPageNoCharacters, "(no character to show)"},
 };
 

@@ -128,10 +128,58 @@ enum class Message {
   kTooManyFontFiles,   // the most
   kReplacedOne,        // the movie
   kReplacedMany,       // the movie and how many
-  kLostFillOne,        // the movie
-  kLostFillMany,       // the movie and how many
-  kNoOutputFolder,     // the folder
-  kReportLost,         // the reason
+  kHiddenTypeOne,      // the movie
+  kHiddenTypeMany,     // the movie and how many
+  kPassedOver,         // the movie and the counts of what was passed over
+  kParentInPath,       // why -R refuses a movie
+  kParentAsFolder,     // why --folders does
+  // The counts of the note of what was passed over and of the summary,
+  // each by kind and number: a thing, then things.
+  kCountPicture,
+  kCountPictures,
+  kCountSound,
+  kCountSounds,
+  kCountVideo,
+  kCountVideos,
+  kCountData,
+  kCountDatas,
+  kCountShape,
+  kCountShapes,
+  kCountFont,
+  kCountFonts,
+  kCountText,
+  kCountTexts,
+  kCountSeparator,  // between two counts
+  // The summary of a run: the movies, how they ended, the files by kind,
+  // the bytes, then what was damaged and what was kept unchanged.
+  kSummaryMovies,  // how many
+  kSummaryEnds,    // how the movies ended, in brackets
+  kSummaryCut,     // how many, each
+  kSummaryNotValid,
+  kSummaryUnreadable,
+  kSummaryFiles,      // after the movies: the first group
+  kSummaryGroup,      // between two groups
+  kSummaryWritten,    // the counts of files and the bytes
+  kSummaryListed,     // as kSummaryWritten, when nothing is written
+  kSummaryDamaged,    // how many
+  kSummaryUnchanged,  // how many
+  kByteOne,
+  kBytes,      // a count below 1000
+  kKilobytes,  // with one decimal
+  kMegabytes,
+  kGigabytes,
+  kTerabytes,
+  // The line of progress: movies done of all, files, bytes, and the time left.
+  kProgress,
+  kProgressLeft,  // the line and the time
+  kMinutes,       // minutes and seconds
+  kHours,         // hours, minutes and seconds
+  kProgressDraw,  // the line with its "zorbx: ", drawn over the one before on a terminal
+  kProgressErase,
+  kLostFillOne,     // the movie
+  kLostFillMany,    // the movie and how many
+  kNoOutputFolder,  // the folder
+  kReportLost,      // the reason
   kUnknownWriteError,
   kVersionLine,    // --version: the version
   kUnknownOption,  // the option as written
@@ -141,6 +189,18 @@ enum class Message {
   kNeedsNumber,
   kBadJobs,  // the option, the largest number and what was given
   kBadWriters,
+  kNeedsKinds,
+  kUnknownKind,  // the option, the kinds and the word
+  kSeeHelp,      // a wrong command line's problem
+  kHelpLists,
+  // The kinds that --only names.
+  kKindPictures,
+  kKindSounds,
+  kKindVideo,
+  kKindBinary,
+  kKindShapes,
+  kKindFonts,
+  kKindTexts,
   kStandardInputTwice,
   kHtmlNeedsFolder,
   kHelp,  // --help: the whole text, on several lines
@@ -158,6 +218,7 @@ enum class Message {
   kKeyTag,
   kKeyCode,
   kKeyId,
+  kKeySymbol,
   kKeyFile,
   kKeyBytes,
   kKeyProblem,
@@ -172,6 +233,7 @@ enum class Message {
   kItemDamaged,
   kItemTooLarge,
   kItemError,
+  kItemUnchanged,
   // The page of the run (--html): its frame, the summary, each movie's
   // section and each item's block.
   kPageStart,  // the title, then the page's style
@@ -182,20 +244,11 @@ enum class Message {
   kPagePrevious,
   kPageNext,
   kPageEnd,
-  kPageSummary,    // the summary's heading
-  kPageMovies,     // how many
-  kPageFiles,      // how many, and their bytes
-  kPageDamaged,    // how many
-  kPageKindCount,  // the kind and how many of its items
-  kPageKindFiles,  // the kind, how many of its items and how many files
-  kKindPictures,
-  kKindSounds,
-  kKindVideo,
-  kKindData,
-  kKindShapes,
-  kKindFonts,
-  kKindTexts,
-  kKindOther,
+  kPageSummary,      // the summary's heading
+  kPageMovies,       // how many
+  kPageFiles,        // how many, and their bytes
+  kPageDamaged,      // how many
+  kPageMovieFiles,   // the movie's files by kind and its items damaged
   kPageHeader,       // the signature, version, frame area's size in pixels, rate and frames
   kPageHeaderShort,  // the signature and version
   kPageStatus,       // the movie's status
@@ -209,7 +262,6 @@ enum class Message {
   kCodecVp6Alpha,
   kCodecScreen2,
   kPageType,          // binary data's media type
-  kPageNoFile,        // an item that has no file
   kPageNoCharacters,  // a font with no character to show
 };
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "output/FileError.hpp"
 #include "output/OutputFile.hpp"
 #include "report/ItemPreview.hpp"
+#include "report/Kinds.hpp"
 #include "report/Messages.hpp"
 #include "strlib/String.hpp"
 
@@ -76,6 +78,10 @@ struct Item {
   bool incomplete = false;
   String wanted;  // the file the walk names, before the commit; empty for tables
   String file;    // the file the commit gave it, when it differs
+  // PNG or GIF data written under a .jpg name, as the default run names it.
+  bool hiddenType = false;
+  // Its file stood at its name already with the same bytes, and was kept (-n).
+  bool unchanged = false;
   // The file the line names.
   const String& Shown() const { return file.Length() > 0 ? file : wanted; }
   // Whether a file is written for it (or, listing, would be): the commit
@@ -139,6 +145,14 @@ struct MovieRecord {
   bool reasonIsNote = false;
   bool failed = false;  // whether the run has not done its job (the exit status)
   int replaced = 0;     // pictures that replaced a file written earlier in the run
+  // What the files' names begin with, before the character id.
+  String baseName;
+  // The first name that the movie gives each character id (SymbolClass,
+  // ExportAssets); an empty one is none.
+  std::map<std::uint16_t, String> symbols;
+  // The tags of each kind that the run was not asked for.
+  KindCounts passedOver{};
+  bool listing = false;  // the run writes nothing
   // Shapes that lost a picture fill to a picture not written for want of -a.
   int lostFills = 0;
   // How many of the first items the commit has been through already.
@@ -158,10 +172,23 @@ struct MovieRecord {
     return items.back();
   }
 
+  // The name that the movie gives `item`'s id; empty for an item of no id,
+  // and for an id that it names not.
+  String SymbolOf(const Item& item) const {
+    if (!item.hasId) {
+      return String();
+    }
+    const auto named = symbols.find(item.id);
+    return named == symbols.end() ? String() : named->second;
+  }
+
   // The memory the record holds, about: itself, its texts and its items.
   // MovieRecord().HeldBytes() == sizeof(MovieRecord)
   std::size_t HeldBytes() const {
-    std::size_t bytes = sizeof(MovieRecord) + Bytes(name) + Bytes(reason);
+    std::size_t bytes = sizeof(MovieRecord) + Bytes(name) + Bytes(reason) + Bytes(baseName);
+    for (const auto& symbol : symbols) {
+      bytes += kMapNodeBytes + Bytes(symbol.second);
+    }
     for (const Item& item : items) {
       bytes += sizeof(Item) + Bytes(item.wanted) + Bytes(item.file) + Bytes(item.problemLine) +
                item.preview.sample.size() + (item.mend ? item.mend->HeldBytes() : 0);
@@ -181,6 +208,8 @@ struct MovieRecord {
 
  private:
   static std::size_t Bytes(const String& text) { return static_cast<std::size_t>(text.Length()); }
+  // A node of `symbols`, with its links and its text's own.
+  static constexpr std::size_t kMapNodeBytes = 64;
 };
 
 #endif  // ZORBX_REPORT_MOVIERECORD_HPP

@@ -1,11 +1,58 @@
 #include "report/Output.hpp"
 
+#include <sys/ioctl.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "report/Report.hpp"
+
+void Output::Report(const std::string& block) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  Erase();
+  Write(out_, block, true);
+}
+
+void Output::Diagnostics(const std::string& lines) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  Erase();
+  Write(err_, lines, false);
+}
+
+bool Output::DiagnosticsOnTerminal() const {
+  const int fd = fileno(err_);
+  return fd >= 0 && isatty(fd) == 1;
+}
+
+void Output::Progress(const std::string& line, bool inPlace) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  if (!inPlace) {
+    Write(err_, DiagnosticLine(line.c_str()), false);
+    return;
+  }
+  std::string shown = Format(MessageFormat(Message::kDiagnostic), line.c_str()).CStr();
+  winsize size{};
+  // A line longer than the terminal would wrap, and the next one could not
+  // draw over it.
+  if (ioctl(fileno(err_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1 && shown.size() >= size.ws_col) {
+    shown.resize(static_cast<std::size_t>(size.ws_col - 1));
+  }
+  Write(err_, Format(MessageFormat(Message::kProgressDraw), shown.c_str()).CStr(), false);
+  drawn_ = true;
+}
+
+void Output::EraseProgress() {
+  const std::lock_guard<std::mutex> hold(lock_);
+  Erase();
+}
+
+void Output::Erase() {
+  if (drawn_) {
+    drawn_ = false;
+    Write(err_, MessageFormat(Message::kProgressErase), false);
+  }
+}
 
 void Output::Write(std::FILE* to, const std::string& text, bool report) {
   if (text.empty()) {

@@ -15,12 +15,13 @@ bool IsFileFailure(const Item& item) {
   return item.problem == Message::kErrorCreating || item.problem == Message::kErrorWriting;
 }
 
-// The line that follows an item's own.
+}  // namespace
+
 std::string ProblemLine(const Item& item) {
   return IsFileFailure(item) ? MessageFormat(item.problem) : item.problemLine.CStr();
 }
 
-Message StatusName(MovieStatus status) {
+Message MovieStatusName(MovieStatus status) {
   switch (status) {
     case MovieStatus::kOk:
       break;
@@ -36,10 +37,14 @@ Message StatusName(MovieStatus status) {
   return Message::kMovieOk;
 }
 
-Message ItemStatusName(ItemStatus status) {
-  switch (status) {
-    case ItemStatus::kWritten:
+Message ItemStatusName(const Item& item, bool listing) {
+  if (item.unchanged && item.status != ItemStatus::kDamagedKept) {
+    return Message::kItemUnchanged;
+  }
+  switch (item.status) {
     case ItemStatus::kTables:
+      return listing ? Message::kItemListed : Message::kItemWritten;
+    case ItemStatus::kWritten:
       break;
     case ItemStatus::kListed:
       return Message::kItemListed;
@@ -55,8 +60,6 @@ Message ItemStatusName(ItemStatus status) {
   }
   return Message::kItemWritten;
 }
-
-}  // namespace
 
 String SystemReason(int systemError) {
   switch (systemError) {
@@ -130,10 +133,9 @@ std::string JsonReport(const MovieRecord& record) {
   using json = nlohmann::ordered_json;
   json movie = json::object();
   movie[Text(Message::kKeyMovie)] = ValidUtf8(Text(record.name));
-  movie[Text(Message::kKeyStatus)] = Text(StatusName(record.status));
-  movie[Text(Message::kKeyReason)] = record.reason.Length() > 0 && !record.reasonIsNote
-                                         ? json(ValidUtf8(Text(record.reason)))
-                                         : json(nullptr);
+  movie[Text(Message::kKeyStatus)] = Text(MovieStatusName(record.status));
+  movie[Text(Message::kKeyReason)] =
+      record.reason.Length() > 0 ? json(ValidUtf8(Text(record.reason))) : json(nullptr);
   if (record.headerRead) {
     const MovieHeader& header = record.header;
     movie[Text(Message::kKeySignature)] = ValidUtf8(Text(header.signature));
@@ -154,10 +156,12 @@ std::string JsonReport(const MovieRecord& record) {
     entry[Text(Message::kKeyTag)] = Text(item.label);
     entry[Text(Message::kKeyCode)] = item.code;
     entry[Text(Message::kKeyId)] = item.hasId ? json(item.id) : json(nullptr);
+    const String symbol = record.SymbolOf(item);
+    entry[Text(Message::kKeySymbol)] = symbol.Length() > 0 ? json(ValidUtf8(Text(symbol))) : json(nullptr);
     entry[Text(Message::kKeyFile)] =
         tables || !item.ownLine ? json(nullptr) : json(ValidUtf8(Text(item.Shown())));
     entry[Text(Message::kKeyBytes)] = written ? json(item.bytes) : json(nullptr);
-    entry[Text(Message::kKeyStatus)] = Text(ItemStatusName(item.status));
+    entry[Text(Message::kKeyStatus)] = Text(ItemStatusName(item, record.listing));
     entry[Text(Message::kKeyProblem)] = item.hasProblem ? json(ProblemLine(item)) : json(nullptr);
     items.push_back(entry);
   }
@@ -190,10 +194,22 @@ std::string DiagnosticLines(const MovieRecord& record) {
   } else if (record.replaced > 1) {
     note(Format(MessageFormat(Message::kReplacedMany), record.name, record.replaced));
   }
+  int hidden = 0;
+  for (const Item& item : record.items) {
+    hidden += item.hiddenType && item.KeepsFile() ? 1 : 0;
+  }
+  if (hidden > 0) {
+    note(hidden == 1 ? Format(MessageFormat(Message::kHiddenTypeOne), record.name)
+                     : Format(MessageFormat(Message::kHiddenTypeMany), record.name, hidden));
+  }
   if (record.lostFills == 1) {
     note(Format(MessageFormat(Message::kLostFillOne), record.name));
   } else if (record.lostFills > 1) {
     note(Format(MessageFormat(Message::kLostFillMany), record.name, record.lostFills));
+  }
+  const String passedOver = CountsByKind(record.passedOver);
+  if (passedOver.Length() > 0) {
+    note(Format(MessageFormat(Message::kPassedOver), record.name, passedOver));
   }
   return lines;
 }

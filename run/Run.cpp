@@ -6,13 +6,26 @@
 #include <mutex>
 #include <utility>
 
+#include "output/Folders.hpp"
+#include "output/SymbolNames.hpp"
 #include "output/WriterPool.hpp"
 #include "report/HtmlPages.hpp"
 #include "report/Report.hpp"
-#include "run/Folders.hpp"
+#include "report/Summary.hpp"
 #include "run/InOrder.hpp"
 #include "run/Limits.hpp"
+#include "run/Progress.hpp"
 #include "walk/Movie.hpp"
+
+String FinalWanted(const MovieRecord& record, const Item& item, const OutputPlan& plan) {
+  const String symbol = plan.lateNames ? record.SymbolOf(item) : String();
+  if (symbol.Length() == 0) {
+    return item.wanted;
+  }
+  const String prefix = Format("%s%d", record.baseName, item.id);
+  return Left(item.wanted, prefix.Length()) == prefix ? WithSymbol(item.wanted, prefix.Length(), symbol)
+                                                      : item.wanted;
+}
 
 void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names, std::size_t upTo) {
   const std::size_t end = std::min(upTo, record.items.size());
@@ -34,10 +47,11 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names, 
         continue;
       }
     }
-    const Commit commit = CommitFile(std::move(item.pending), item.wanted, plan, names);
+    const Commit commit = CommitFile(std::move(item.pending), FinalWanted(record, item, plan), plan, names);
     if (commit.file != item.wanted) {
       item.file = commit.file;
     }
+    item.unchanged = commit.unchanged;
     if (commit.error.Failed()) {
       item.FileProblem(Message::kErrorCreating, commit.error);
       record.failed = true;
@@ -63,17 +77,22 @@ int RunMovies(const Options& options, Output& output) {
       return kExitFailure;
     }
   }
-  const OutputPlan plan{options.list, options.noClobber};
+  OutputPlan plan{options.list, options.noClobber};
+  plan.lateNames = options.symbolNames;
   MovieSettings settings;
   settings.compressed = options.compressed;
-  settings.outputFolder = options.outputFolder;
-  settings.walk.allPictures = options.allPictures;
-  settings.walk.sounds = options.sounds;
-  settings.walk.video = options.video;
-  settings.walk.binary = options.binary;
-  settings.walk.shapes = options.shapes;
-  settings.walk.fonts = options.fonts;
-  settings.walk.texts = options.texts;
+  settings.layout = FileLayout{options.outputFolder, options.relative, options.ownFolders};
+  const auto asked = [&](Kind kind, bool option) {
+    return options.only ? options.onlyKinds[KindIndex(kind)] : option;
+  };
+  settings.walk.pictures = asked(Kind::kPictures, true);
+  settings.walk.allPictures = asked(Kind::kPictures, options.allPictures);
+  settings.walk.sounds = asked(Kind::kSounds, options.sounds);
+  settings.walk.video = asked(Kind::kVideo, options.video);
+  settings.walk.binary = asked(Kind::kBinary, options.binary);
+  settings.walk.shapes = asked(Kind::kShapes, options.shapes);
+  settings.walk.fonts = asked(Kind::kFonts, options.fonts);
+  settings.walk.texts = asked(Kind::kTexts, options.texts);
   settings.walk.preview = options.html;
   settings.walk.plan = plan;
   const int cores = CoresAvailable();
@@ -101,9 +120,13 @@ int RunMovies(const Options& options, Output& output) {
   // The files of the movie to be reported next are committed as they are
   // final, by its walk, so that only files that wait for an earlier movie's
   // stay open; the others' when they are reported. A stream's file is
-  // final only at its timeline's end, so runs that write streams commit
-  // each movie at its end.
-  const bool early = !options.sounds && !options.video && !options.binary;
+  // final only at its timeline's end, and the names that a movie gives its
+  // ids are known only at its end, so runs that write streams or take
+  // those names commit each movie at its end.
+  const bool early =
+      !settings.walk.sounds && !settings.walk.video && !settings.walk.binary && !plan.lateNames;
+  RunCounts counts;
+  Progress progress(output, options.progress, options.movies.size());
   std::mutex commitLock;
   // Read without the lock by walks that may not be next, written under it.
   std::atomic<std::size_t> moviesCommitted{0};
@@ -136,10 +159,13 @@ int RunMovies(const Options& options, Output& output) {
         if (record.failed) {
           status = kExitFailure;
         }
+        counts.Add(record);
+        progress.Update(counts);
         if (pages) {
           pages->Add(record);
         }
       });
+  progress.Stop();
   if (pages) {
     String page;
     FileError error;
@@ -147,6 +173,9 @@ int RunMovies(const Options& options, Output& output) {
       output.Diagnostics(DiagnosticLine(page + ": " + FileReason(error)));
       status = kExitFailure;
     }
+  }
+  if (options.movies.size() >= 2) {
+    output.Diagnostics(DiagnosticLine(SummaryText(counts, options.list)));
   }
   return status;
 }

@@ -20,6 +20,11 @@ enum ExitStatus : int {
   kExitUsage = 2,    // a wrong command line, or no movie
 };
 
+// The name that `item`'s file is to take before the commit's own rules:
+// with the plan's lateNames, the name that the movie gives its id after the
+// id, else the one the walk gave it.
+String FinalWanted(const MovieRecord& record, const Item& item, const OutputPlan& plan);
+
 // Gives the files of the first `upTo` items of `record` (all of them at
 // most) their final names, in report order, from the first item that an
 // earlier call left.

@@ -492,6 +492,10 @@ TEST(ReportWritesTest, EachMovieReachesItsOutputInOneWrite) {
       expected.insert(expected.begin(), BannerText());
     }
     EXPECT_EQ(WritesTo(1, text), expected);
+    // The summary of the run, in one write of its own, comes last.
+    errorBlocks.push_back(
+        std::string("zorbx: 6 movies (2 cut, 1 not valid, 1 unreadable): 1148 pictures, 73.4 kB ") +
+        (c.options[0] == "-l" ? "listed\n" : "written\n"));
     EXPECT_EQ(WritesTo(2, text), errorBlocks);
     EXPECT_GT(blocks[0].size(), 16384U);
   }

@@ -68,26 +68,39 @@ TEST(CommandLineTest, StandardInputOnlyOnce) {
   EXPECT_EQ(dir.Files(), std::vector<std::string>{"movie.swf"});
 }
 
+// A wrong command line is told in one line, which says where the options
+// are listed, not with the whole help.
 TEST(CommandLineTest, WrongOptions) {
   struct Case {
     std::vector<std::string> arguments;
     std::string message;
   } cases[] = {
-      {{"-x", "movie"}, "zorbx: unknown option '-x'\n"},
-      {{"-zx", "movie"}, "zorbx: unknown option '-x'\n"},
-      {{"--frobnicate", "movie"}, "zorbx: unknown option '--frobnicate'\n"},
-      {{"--frob=1", "movie"}, "zorbx: unknown option '--frob'\n"},
-      {{"--compressed=yes", "movie"}, "zorbx: option '--compressed' takes no value\n"},
-      {{"movie", "-o"}, "zorbx: option '-o' needs a folder\n"},
-      {{"movie", "--output-dir"}, "zorbx: option '--output-dir' needs a folder\n"},
+      {{"-x", "movie"}, "zorbx: unknown option '-x' (--help lists the options)\n"},
+      {{"-zx", "movie"}, "zorbx: unknown option '-x' (--help lists the options)\n"},
+      {{"--frobnicate", "movie"}, "zorbx: unknown option '--frobnicate' (--help lists the options)\n"},
+      {{"--foo", "movie"}, "zorbx: unknown option '--foo' (--help lists the options)\n"},
+      {{"--frob=1", "movie"}, "zorbx: unknown option '--frob' (--help lists the options)\n"},
+      {{"--compressed=yes", "movie"},
+       "zorbx: option '--compressed' takes no value (--help lists the options)\n"},
+      {{"movie", "-o"}, "zorbx: option '-o' needs a folder (--help lists the options)\n"},
+      {{"movie", "--output-dir"}, "zorbx: option '--output-dir' needs a folder (--help lists the options)\n"},
+      {{"--only=sounds,shadows", "movie"},
+       "zorbx: option '--only' takes pictures, sounds, video, binary, shapes, fonts, texts, not 'shadows' (--help lists the "
+       "options)\n"},
+      {{"--only=", "movie"},
+       "zorbx: option '--only' takes pictures, sounds, video, binary, shapes, fonts, texts, not '' (--help lists the options)\n"},
+      {{"--only", "Pictures", "movie"},
+       "zorbx: option '--only' takes pictures, sounds, video, binary, shapes, fonts, texts, not 'Pictures' (--help lists the "
+       "options)\n"},
+      {{"movie", "--only"}, "zorbx: option '--only' needs kinds (--help lists the options)\n"},
+      {{"--names=yes", "movie"}, "zorbx: option '--names' takes no value (--help lists the options)\n"},
   };
   TempDir dir;
   WriteFile(dir / "movie.swf", MovieWithImage(1));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     const auto run = RunZorbxProgram(dir.Path(), c.arguments);
-    EXPECT_EQ(FirstLine(run.errors), c.message);
-    EXPECT_EQ(run.errors.substr(c.message.size(), 34), "Usage: zorbx [options] <movie>...\n");
+    EXPECT_EQ(run.errors, c.message);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.exitStatus, 2);
   }
@@ -134,7 +147,9 @@ TEST(CommandLineTest, SeveralMoviesOneMissingAndOneNotValid) {
                             header + "DefineBits2 -> c3.jpg\n");
   EXPECT_EQ(run.errors,
             "zorbx: absent.swf: No such file or directory\n"
-            "zorbx: bad.swf: not an SWF movie\n");
+            "zorbx: bad.swf: not an SWF movie\n"
+            "zorbx: 4 movies (1 not valid, 1 unreadable): 2 pictures, " +
+                std::to_string(2 * kTinyImage.size()) + " bytes written\n");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(ReadFile(dir / "a1.jpg"), kTinyImage);
   EXPECT_EQ(ReadFile(dir / "c3.jpg"), kTinyImage);

@@ -38,6 +38,9 @@ Bytes ImagesMovie() {
       .Build();
 }
 
+// The note of ImagesMovie's DefineBitsJPEG3, which a run without -a reports and does not write.
+const std::string kJpeg3PassedOver = "zorbx: movie.swf: 1 picture not written (-A writes them)\n";
+
 using Outcome = swftest::MovieRun;
 
 Outcome RunOn(const Bytes& movie, const std::vector<std::string>& options = {"-z"}) {
@@ -140,7 +143,7 @@ TEST(CompressedMovieTest, DamagedStreamInTheMiddleOfAnImage) {
   EXPECT_EQ(run.exitStatus, 1);
   const std::string lines = swftest::WalkLines(run.output);
   EXPECT_EQ(lines.substr(lines.size() - 45), "DefineBits -> movie4.jpg\nError reading file.\n");
-  EXPECT_EQ(run.errors, "zorbx: movie.swf: its compressed data is damaged\n");
+  EXPECT_EQ(run.errors, "zorbx: movie.swf: its compressed data is damaged\n" + kJpeg3PassedOver);
   // What was read of the picture before the damage is not kept as the picture.
   EXPECT_EQ(run.files.count("movie4.jpg"), 0U);
   EXPECT_TRUE(run.files.at("movie2.jpg") == plain.files.at("movie2.jpg"));
@@ -154,7 +157,7 @@ TEST(CompressedMovieTest, DamagedChecksumAfterTheEndTag) {
   cws.back() ^= 0x80;
   const Outcome run = RunOn(cws);
   EXPECT_EQ(run.output, WithSignature(plain.output, "CWS") + "Error reading file.\n");
-  EXPECT_EQ(run.errors, "zorbx: movie.swf: its compressed data is damaged\n");
+  EXPECT_EQ(run.errors, "zorbx: movie.swf: its compressed data is damaged\n" + kJpeg3PassedOver);
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(run.files == plain.files);
 }
@@ -171,13 +174,13 @@ TEST(CompressedMovieTest, ZwsWhoseHeaderClaimsMoreThanItsDataHolds) {
     std::copy(length.begin(), length.end(), movie.begin() + 4);
     const Outcome plain = RunOn(movie, {});
     ASSERT_EQ(plain.exitStatus, 0);
-    ASSERT_EQ(plain.errors, "");
+    ASSERT_EQ(plain.errors, kJpeg3PassedOver);
     for (const Bytes& form : {swftest::CompressCws(movie), swftest::CompressZws(movie)}) {
       const std::string signature(form.begin(), form.begin() + 3);
       SCOPED_TRACE(signature + " claiming " + std::to_string(claimed) + " bytes");
       const Outcome run = RunOn(form);
       EXPECT_EQ(run.output, WithSignature(plain.output, signature));
-      EXPECT_EQ(run.errors, "");
+      EXPECT_EQ(run.errors, kJpeg3PassedOver);
       EXPECT_EQ(run.exitStatus, 0);
       EXPECT_TRUE(run.files == plain.files);
     }

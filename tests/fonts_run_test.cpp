@@ -195,26 +195,41 @@ TEST(FontsRun, FilesOnlyOfTheKindsAskedFor) {
     std::vector<std::string> options;
     std::string lines;
     std::set<std::string> files;
+    const char* errors;  // what was passed over
   } const cases[] = {
-      {{}, "DefineBits2 -> movie12.jpg\n", {"movie12.jpg"}},
-      {{"-a", "-s", "--video", "-b", "--shapes"}, "DefineBits2 -> movie12.jpg\n", {"movie12.jpg"}},
-      {{"--fonts"}, fontLines, {"movie1.ttf", "movie2.ttf", "movie3.ttf", "movie4.otf", "movie12.jpg"}},
-      {{"--texts"}, textLines, {"movie10.txt", "movie11.txt", "movie12.jpg", "movie13.txt", "movie14.html"}},
+      {{},
+       "DefineBits2 -> movie12.jpg\n",
+       {"movie12.jpg"},
+       "zorbx: movie.swf: 4 fonts, 4 texts not written (-A writes them)\n"},
+      {{"-a", "-s", "--video", "-b", "--shapes"},
+       "DefineBits2 -> movie12.jpg\n",
+       {"movie12.jpg"},
+       "zorbx: movie.swf: 4 fonts, 4 texts not written (-A writes them)\n"},
+      {{"--fonts"},
+       fontLines,
+       {"movie1.ttf", "movie2.ttf", "movie3.ttf", "movie4.otf", "movie12.jpg"},
+       "zorbx: movie.swf: 4 texts not written (-A writes them)\n"},
+      {{"--texts"},
+       textLines,
+       {"movie10.txt", "movie11.txt", "movie12.jpg", "movie13.txt", "movie14.html"},
+       "zorbx: movie.swf: 4 fonts not written (-A writes them)\n"},
       {{"--fonts", "--texts"},
        kEveryFontAndTextLines,
        {"movie1.ttf", "movie2.ttf", "movie3.ttf", "movie4.otf", "movie10.txt", "movie11.txt", "movie12.jpg",
-        "movie13.txt", "movie14.html"}},
+        "movie13.txt", "movie14.html"},
+       ""},
       {{"-A"},
        kEveryFontAndTextLines,
        {"movie1.ttf", "movie2.ttf", "movie3.ttf", "movie4.otf", "movie10.txt", "movie11.txt", "movie12.jpg",
-        "movie13.txt", "movie14.html"}},
+        "movie13.txt", "movie14.html"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.empty() ? "no option" : c.options[0]);
     const MovieRun run = RunOnMovie(movie, c.options);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.lines, c.lines);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(NamesOf(run.files), c.files);
   }
 }
@@ -237,7 +252,7 @@ TEST(FontsRun, FontsWaitWithinTheBoundOnOpenFiles) {
     int exitStatus;
     std::string errors;
   } const cases[] = {
-      {"fonts alone", {"--fonts"}, 256, 0, ""},
+      {"fonts alone", {"--fonts"}, 256, 0, "zorbx: movie.swf: 1 video not written (-A writes them)\n"},
       {"beside a video",
        {"--fonts", "--video"},
        256,

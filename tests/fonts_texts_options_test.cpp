@@ -65,11 +65,17 @@ TEST(FontsAndTextsOptions, JobsGiveTheBytesOfOneJob) {
   EXPECT_EQ(runs["8"].output, runs["1"].output);
   EXPECT_EQ(runs["8"].errors, runs["1"].errors);
   EXPECT_EQ(TreeDifference(trees["1"], trees["8"]), "");
-  // Five movies named m (three, and the two compressed ones named after
-  // themselves) give their fonts in command-line order.
-  EXPECT_EQ(trees["1"].count("m1.ttf") + trees["1"].count("m1_2.ttf") + trees["1"].count("m1_3.ttf"), 3u);
+  // The three movies named m hold the same fonts: -n keeps the first one's
+  // file, and the later lines name it.
+  EXPECT_EQ(trees["1"].count("m1.ttf"), 1u);
+  EXPECT_EQ(trees["1"].count("m1_2.ttf"), 0u);
   EXPECT_EQ(trees["1"].count("cws4.otf") + trees["1"].count("zws4.otf"), 2u);
-  EXPECT_NE(runs["1"].output.find("DefineFont -> out/m1_3.ttf\n"), std::string::npos) << runs["1"].output;
+  std::size_t named = 0;
+  for (std::size_t at = runs["1"].output.find("DefineFont -> out/m1.ttf\n"); at != std::string::npos;
+       at = runs["1"].output.find("DefineFont -> out/m1.ttf\n", at + 1)) {
+    ++named;
+  }
+  EXPECT_EQ(named, 3u) << runs["1"].output;
 }
 
 // Each font and text its item, with its tag's code and id and the size of
@@ -79,24 +85,24 @@ TEST(FontsAndTextsOptions, JsonItems) {
   ASSERT_EQ(run.exitStatus, 0);
   const auto item = [&run](const char* tag, int code, int id, const std::string& file) {
     return std::string(R"({"tag":")") + tag + R"(","code":)" + std::to_string(code) + R"(,"id":)" +
-           std::to_string(id) + R"(,"file":")" + file + R"(","bytes":)" +
+           std::to_string(id) + R"(,"symbol":null,"file":")" + file + R"(","bytes":)" +
            std::to_string(run.files.at(file).size()) + R"(,"status":"written","problem":null})";
   };
-  const std::string items = std::string(R"("items":[)") + item("DefineFont", 10, 1, "movie1.ttf") + "," +
-                            item("DefineFont2", 48, 2, "movie2.ttf") + "," +
-                            R"({"tag":"DefineText","code":11,"id":10,"file":"movie10.txt","bytes":8,)"
-                            R"("status":"written","problem":null},)"
-                            R"({"tag":"DefineEditText","code":37,"id":11,"file":"movie11.txt","bytes":14,)"
-                            R"("status":"written","problem":null},)" +
-                            item("DefineBits2", 21, 12, "movie12.jpg") + "," +
-                            item("DefineFont3", 75, 3, "movie3.ttf") + "," +
-                            R"({"tag":"DefineText2","code":33,"id":13,"file":"movie13.txt","bytes":3,)"
-                            R"("status":"written","problem":null},)"
-                            R"({"tag":"DefineFont4","code":91,"id":4,"file":"movie4.otf","bytes":44,)"
-                            R"("status":"written","problem":null},)"
-                            R"({"tag":"DefineEditText","code":37,"id":14,"file":"movie14.html","bytes":12,)"
-                            R"("status":"written","problem":null}]})"
-                            "\n";
+  const std::string items =
+      std::string(R"("items":[)") + item("DefineFont", 10, 1, "movie1.ttf") + "," +
+      item("DefineFont2", 48, 2, "movie2.ttf") + "," +
+      R"({"tag":"DefineText","code":11,"id":10,"symbol":null,"file":"movie10.txt","bytes":8,)"
+      R"("status":"written","problem":null},)"
+      R"({"tag":"DefineEditText","code":37,"id":11,"symbol":null,"file":"movie11.txt","bytes":14,)"
+      R"("status":"written","problem":null},)" +
+      item("DefineBits2", 21, 12, "movie12.jpg") + "," + item("DefineFont3", 75, 3, "movie3.ttf") + "," +
+      R"({"tag":"DefineText2","code":33,"id":13,"symbol":null,"file":"movie13.txt","bytes":3,)"
+      R"("status":"written","problem":null},)"
+      R"({"tag":"DefineFont4","code":91,"id":4,"symbol":null,"file":"movie4.otf","bytes":44,)"
+      R"("status":"written","problem":null},)"
+      R"({"tag":"DefineEditText","code":37,"id":14,"symbol":null,"file":"movie14.html","bytes":12,)"
+      R"("status":"written","problem":null}]})"
+      "\n";
   EXPECT_EQ(run.output.substr(run.output.find(R"("items":)")), items);
 
   const Bytes damaged =
@@ -111,17 +117,18 @@ TEST(FontsAndTextsOptions, JsonItems) {
           .Build();
   const MovieRun bad = RunOnMovie(damaged, {"--json", "-A"});
   ASSERT_EQ(bad.exitStatus, 0);
-  EXPECT_EQ(bad.output.substr(bad.output.find(R"("items":)")),
-            R"("items":[)"
-            R"({"tag":"DefineFont","code":10,"id":1,"file":"movie1.ttf","bytes":null,"status":"damaged",)"
-            R"("problem":"Damaged font: its codes end after 1 of its 2 glyphs."},)"
-            R"({"tag":"DefineFontName","code":88,"id":7,"file":null,"bytes":null,"status":"damaged",)"
-            R"("problem":"Damaged font: font 7 is not defined."},)"
-            R"({"tag":"DefineFont2","code":48,"id":2,"file":"movie2.ttf","bytes":null,"status":"reported",)"
-            R"("problem":"Font not written: it holds no outlines, only the name Device."},)"
-            R"({"tag":"DefineText","code":11,"id":3,"file":"movie3.txt","bytes":1,"status":"written",)"
-            R"("problem":"Damaged text: font 9 is not defined."}]})"
-            "\n");
+  EXPECT_EQ(
+      bad.output.substr(bad.output.find(R"("items":)")),
+      R"("items":[)"
+      R"({"tag":"DefineFont","code":10,"id":1,"symbol":null,"file":"movie1.ttf","bytes":null,"status":"damaged",)"
+      R"("problem":"Damaged font: its codes end after 1 of its 2 glyphs."},)"
+      R"({"tag":"DefineFontName","code":88,"id":7,"symbol":null,"file":null,"bytes":null,"status":"damaged",)"
+      R"("problem":"Damaged font: font 7 is not defined."},)"
+      R"({"tag":"DefineFont2","code":48,"id":2,"symbol":null,"file":"movie2.ttf","bytes":null,"status":"reported",)"
+      R"("problem":"Font not written: it holds no outlines, only the name Device."},)"
+      R"({"tag":"DefineText","code":11,"id":3,"symbol":null,"file":"movie3.txt","bytes":1,"status":"written",)"
+      R"("problem":"Damaged text: font 9 is not defined."}]})"
+      "\n");
   EXPECT_EQ(bad.files.size(), 1u);
 }
 

@@ -99,7 +99,7 @@ TEST(HtmlPageBrowser, HostileTextsAndNamesRunNothing) {
   // What a file name can hold: anything but '/' and NUL.
   const std::string names[] = {"\"><img src=x onerror=alert(5)>", "javascript:alert(6)", "%2e%2e",
                                "<script>alert(7)<\\script>", "bytes \xFF\xFE"};
-  std::vector<std::string> arguments = {"--fonts", "--texts", "--html", "-o", "out"};
+  std::vector<std::string> arguments = {"--fonts", "--texts", "--names", "--html", "-o", "out"};
   for (const std::string& name : names) {
     WriteFile(dir / (name + ".swf"), HostileMovie());
     arguments.push_back(name + ".swf");
@@ -128,10 +128,22 @@ TEST(HtmlPageBrowser, HostileTextsAndNamesRunNothing) {
        {std::string("<script>alert(1)</script>"), std::string("\"><img src=x onerror=alert(2)>"),
         std::string("../../etc/passwd"), std::string("javascript:alert(4)"),
         std::string("bytes \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD not UTF-8"), std::string(300, 'W'), names[0],
-        names[1], names[3]}) {
+        names[1], names[3], std::string("sym<script>alert(1)</script>"), std::string("sym../../etc/passwd"),
+        "sym" + std::string(10000, 'W')}) {
     EXPECT_NE(text.find(shown), std::string::npos) << shown.substr(0, 60);
   }
-  EXPECT_EQ(text.find(std::string(301, 'W')), std::string::npos);
+  // Each movie's texts as text, each stray byte as U+FFFD, the long one cut
+  // to its first 300 characters.
+  const std::string shownTexts[] = {
+      "<script>alert(1)</script>\n", "\"><img src=x onerror=alert(2)>\n",
+      "'><svg onload=alert(3)>\n",   "../../etc/passwd\n",
+      "javascript:alert(4)\n",       "bytes \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD not UTF-8\n",
+      std::string(300, 'W')};
+  const json& texts = probe.at("texts");
+  ASSERT_EQ(texts.size(), std::size(shownTexts) * std::size(names));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i], shownTexts[i % std::size(shownTexts)]) << i;
+  }
   ExpectRequestsInside(check, dir / "out");
 }
 

@@ -1,5 +1,5 @@
 // The page of a run (--html) without a browser: its pieces (escaping,
-// links, cuts, the thumbnails' sizes, the fonts' families) on records built
+// links, cuts, fonts' samples, the thumbnails' sizes, the fonts' families) on records built
 // here, and whole runs: the command line, -l, -j, pages of 500 movies and a
 // page that cannot take its name.
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fonts/FontSample.hpp"
-#include "media/DataType.hpp"
 #include "report/HtmlPage.hpp"
 #include "report/HtmlText.hpp"
 #include "report/Utf8Text.hpp"
@@ -98,30 +97,6 @@ TEST(HtmlPieces, FirstCodePointsCutsWholeCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(FirstCodePoints(c.text, c.most), c.cut);
-  }
-}
-
-TEST(HtmlPieces, DataTypesFromTheFirstBytes) {
-  struct Case {
-    std::string head;
-    const char* type;
-  } cases[] = {
-      {"\x89PNG\r\n\x1A\n", "image/png"},
-      {"\x89PNG\r\n", "application/octet-stream"},  // cut short
-      {"\xFF\xD8\xFF\xE0", "image/jpeg"},
-      {"GIF89a..", "image/gif"},
-      {"CWS\x0A", "application/x-shockwave-flash"},
-      {"PK\x03\x04", "application/zip"},
-      {"<?xml ve", "application/xml"},
-      {std::string("\x00\x01\x00\x00", 4), "font/ttf"},
-      {"OTTO", "font/otf"},
-      {"hello", "application/octet-stream"},
-      {"", "application/octet-stream"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.type);
-    EXPECT_STREQ(DetectedDataType(reinterpret_cast<const std::uint8_t*>(c.head.data()), c.head.size()),
-                 c.type);
   }
 }
 
@@ -273,8 +248,8 @@ TEST(HtmlPieces, FontsTakeTheFamiliesOfThePageAndListingLinksNothing) {
   EXPECT_NE(html.find("<p class=\"sample\" style=\"font-family:f6\">A&lt;B</p>"), std::string::npos) << html;
   EXPECT_NE(html.find("<div class=\"item bad\">"), std::string::npos) << html;
   EXPECT_NE(html.find("<p class=\"bad\">Damaged &lt;data&gt;.</p>"), std::string::npos) << html;
-  EXPECT_EQ(summary.movies, 1u);
-  EXPECT_EQ(summary.files[static_cast<std::size_t>(ItemKind::kFonts)], 2u);
+  EXPECT_EQ(summary.counts.movies, 1u);
+  EXPECT_EQ(summary.counts.files[KindIndex(Kind::kFonts)], 2u);
   EXPECT_EQ(summary.damaged, 1u);
 
   for (Item& item : record.items) {

@@ -45,3 +45,9 @@ foreach(option ${options})
     message(FATAL_ERROR "the manual page does not describe ${option}")
   endif()
 endforeach()
+
+# A quoted line followed by its sentence's full stop doubles it.
+string(REGEX MATCH "[A-Za-z]\\.\\.[^.]|\\.\\.\\.\\." doubled "${rendered}")
+if(doubled)
+  message(FATAL_ERROR "the manual page doubles a full stop: '${doubled}'")
+endif()

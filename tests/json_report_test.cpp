@@ -138,7 +138,9 @@ void ExpectSameMovie(const Json& json, const TextMovie& text, const std::string&
     EXPECT_TRUE(reason.is_string());
   }
   if (reason.is_string()) {
-    const std::string line = "zorbx: " + movieName + ": " + reason.get<std::string>() + "\n";
+    // A note names the movie itself: "packed.swf is compressed; ..."
+    const bool note = StartsWith(reason.get<std::string>(), movieName + " ");
+    const std::string line = "zorbx: " + (note ? "" : movieName + ": ") + reason.get<std::string>() + "\n";
     EXPECT_NE(errors.find(line), std::string::npos) << line << " not in\n" << errors;
   }
 
@@ -170,8 +172,9 @@ void ExpectSameMovie(const Json& json, const TextMovie& text, const std::string&
     const Json& item = items[i];
     const TextItem& line = text.items[i];
     SCOPED_TRACE(line.tag + " -> " + line.file);
-    EXPECT_EQ(KeysOf(item),
-              (std::vector<std::string>{"tag", "code", "id", "file", "bytes", "status", "problem"}));
+    EXPECT_EQ(KeysOf(item), (std::vector<std::string>{"tag", "code", "id", "symbol", "file", "bytes",
+                                                      "status", "problem"}));
+    EXPECT_TRUE(item.at("symbol").is_null());
     EXPECT_EQ(item.at("tag"), line.tag);
     EXPECT_EQ(item.at("code").get<int>(), CodeOf(line.tag));
     EXPECT_EQ(item.at("problem"), line.problem.empty() ? Json(nullptr) : Json(line.problem));
@@ -329,14 +332,14 @@ TEST(JsonReportTest, TheMovieOfEachKindHasItsStatusAndReason) {
   EXPECT_EQ(json[6].count("frames"), 0U);
 }
 
-TEST(JsonReportTest, ACompressedMovieWithoutZHasANoteAndNoReason) {
+TEST(JsonReportTest, ACompressedMovieWithoutZHasItsNoteAsReason) {
   TempDir textDir;
   TempDir jsonDir;
   const Runs runs = RunBoth(textDir, jsonDir, {});
   const std::vector<Json> json = JsonLines(runs.json.output);
   ASSERT_EQ(json.size(), kMovies.size());
   EXPECT_EQ(json[4].at("status"), "not valid");
-  EXPECT_TRUE(json[4].at("reason").is_null());
+  EXPECT_EQ(json[4].at("reason"), "packed.swf is compressed; zorbx -z packed.swf reads it");
   EXPECT_NE(runs.json.errors.find("zorbx: packed.swf is compressed; zorbx -z packed.swf reads it\n"),
             std::string::npos)
       << runs.json.errors;
@@ -402,7 +405,9 @@ TEST(JsonReportTest, AReportIntoAFullDeviceFailsAsTheTextDoes) {
     options.reportPath = "/dev/full";
     const RunResult run = RunZorbxProgram(dir.Path(), c.arguments, options);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.errors, "zorbx: cannot write the report: No space left on device\n");
+    EXPECT_EQ(run.errors,
+              "zorbx: 2 movies: 3 pictures, 192 bytes written\n"
+              "zorbx: cannot write the report: No space left on device\n");
     EXPECT_EQ(ReadFile(dir / "a2.jpg"), StoredPicture(1, 1));
     EXPECT_EQ(ReadFile(dir / "b3.jpg"), StoredPicture(2, 0));
   }
@@ -415,7 +420,12 @@ TEST(JsonReportTest, AMovieWithoutAnyPrintsOnlyTheUsageOnStandardError) {
   EXPECT_EQ(json.exitStatus, 2);
   EXPECT_EQ(text.exitStatus, 2);
   EXPECT_EQ(json.output, "");
-  EXPECT_EQ(BannerText() + json.errors, text.output);
+  const std::string usage =
+      "Use zorbx <zorbel-filename>,\n"
+      "where <zorbel-filename> is a valid filename.\n";
+  EXPECT_EQ(text.output, BannerText() + usage);
+  EXPECT_EQ(text.errors, "zorbx: --help lists the options\n");
+  EXPECT_EQ(json.errors, usage + text.errors);
 }
 
 }  // namespace

@@ -42,6 +42,17 @@ void MakeListedSet(const TempDir& dir) {
   WriteFile(dir / "taken/good1.jpg", Text("there before"));
 }
 
+// A real run's standard error as a listing run gives it: its summary counts
+// the files that would be written as "listed".
+std::string AsListed(std::string errors) {
+  const std::size_t summary = errors.rfind("zorbx: ");
+  const std::size_t written = errors.find(" written", summary);
+  if (summary != std::string::npos && written != std::string::npos) {
+    errors.replace(written, 8, " listed");
+  }
+  return errors;
+}
+
 TEST(ListTest, ReportsAsTheRealRunAndWritesNothing) {
   struct Case {
     const char* label;
@@ -67,7 +78,7 @@ TEST(ListTest, ReportsAsTheRealRunAndWritesNothing) {
     arguments.insert(arguments.begin(), "-l");
     const RunResult run = RunZorbxProgram(listed.Path(), arguments);
     EXPECT_EQ(run.output, written.output);
-    EXPECT_EQ(run.errors, written.errors);
+    EXPECT_EQ(run.errors, AsListed(written.errors));
     EXPECT_EQ(run.exitStatus, written.exitStatus);
     EXPECT_EQ(TreeDifference(before, ReadTree(listed.Path())), "");
     // The real run did write, so that an equal report means something.
@@ -86,7 +97,7 @@ TEST(ListTest, JsonSaysListedWhereTheRealRunSaysWritten) {
   listing.insert(listing.begin(), "-l");
   const RunResult run = RunZorbxProgram(listed.Path(), listing);
   EXPECT_EQ(run.exitStatus, written.exitStatus);
-  EXPECT_EQ(run.errors, written.errors);
+  EXPECT_EQ(run.errors, AsListed(written.errors));
   std::istringstream realLines(written.output);
   std::istringstream listedLines(run.output);
   std::string realLine;
@@ -97,7 +108,7 @@ TEST(ListTest, JsonSaysListedWhereTheRealRunSaysWritten) {
     ASSERT_TRUE(std::getline(listedLines, listedLine));
     Json expected = Json::parse(realLine);
     for (Json& item : expected.at("items")) {
-      if (item.at("status") == "written" && !item.at("file").is_null()) {
+      if (item.at("status") == "written") {
         item["status"] = "listed";
         ++changed;
       }
@@ -232,21 +243,25 @@ TEST(NoClobberTest, EveryFrameOfOneIdIsKeptOnlyWithN) {
   }
 }
 
+// The third movie's picture holds the first one's bytes: with -n it keeps
+// the file that the first wrote, as an earlier run's would be kept.
 TEST(NoClobberTest, PicturesOfDifferentMoviesWithOneName) {
   struct Case {
     std::vector<std::string> arguments;
     std::string errors;
     Tree files;
+    std::string lines;  // the picture lines of the three movies, in order
   } cases[] = {
       {{"-o", "out", "w", "w2", "w"},
        "zorbx: w2.swf: 1 picture replaced a file written earlier in this run (-n keeps every picture)\n"
-       "zorbx: w.swf: 1 picture replaced a file written earlier in this run (-n keeps every picture)\n",
-       {{"out/w23.jpg", FileOf(StoredPicture(1, 0))}}},
+       "zorbx: w.swf: 1 picture replaced a file written earlier in this run (-n keeps every picture)\n"
+       "zorbx: 3 movies: 3 pictures, 192 bytes written\n",
+       {{"out/w23.jpg", FileOf(StoredPicture(1, 0))}},
+       "DefineBits2 -> out/w23.jpg\nDefineBits2 -> out/w23.jpg\nDefineBits2 -> out/w23.jpg\n"},
       {{"-n", "-o", "out", "w", "w2", "w"},
-       "",
-       {{"out/w23.jpg", FileOf(StoredPicture(1, 0))},
-        {"out/w23_2.jpg", FileOf(StoredPicture(2, 0))},
-        {"out/w23_3.jpg", FileOf(StoredPicture(1, 0))}}},
+       "zorbx: 3 movies: 2 pictures, 128 bytes written; 1 unchanged\n",
+       {{"out/w23.jpg", FileOf(StoredPicture(1, 0))}, {"out/w23_2.jpg", FileOf(StoredPicture(2, 0))}},
+       "DefineBits2 -> out/w23.jpg\nDefineBits2 -> out/w23_2.jpg\nDefineBits2 -> out/w23.jpg\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments[0]);
@@ -261,11 +276,12 @@ TEST(NoClobberTest, PicturesOfDifferentMoviesWithOneName) {
     tree.erase("w2.swf");
     tree.erase("out");
     EXPECT_EQ(TreeDifference(c.files, tree), "");
-    const bool keep = c.arguments[0] == "-n";
-    for (const char* name : {"out/w23.jpg\n", "out/w23_2.jpg\n", "out/w23_3.jpg\n"}) {
-      const bool kept = keep || std::string(name) == "out/w23.jpg\n";
-      EXPECT_EQ(run.output.find(std::string("DefineBits2 -> ") + name) != std::string::npos, kept) << name;
+    std::string lines;
+    std::istringstream output(run.output);
+    for (std::string line; std::getline(output, line);) {
+      lines += line.rfind("DefineBits2 -> ", 0) == 0 ? line + "\n" : "";
     }
+    EXPECT_EQ(lines, c.lines);
   }
 }
 

@@ -174,8 +174,9 @@ TEST(CutMedia, AKeptFileIsDamagedInTheJsonReportWithItsFileAndSize) {
     const json report = json::parse(run.output);
     EXPECT_EQ(report["status"], "cut");
     EXPECT_EQ(report["items"],
-              json::parse(R"([{"tag":"DefineBinaryData","code":87,"id":1,"file":")" + std::string(c.file) +
-                          R"(","bytes":12,"status":"damaged","problem":")" + problem + R"("}])"));
+              json::parse(R"([{"tag":"DefineBinaryData","code":87,"id":1,"symbol":null,"file":")" +
+                          std::string(c.file) + R"(","bytes":12,"status":"damaged","problem":")" + problem +
+                          R"("}])"));
     EXPECT_EQ(run.errors, "zorbx: " + std::string(c.file) + ": " + problem +
                               "\nzorbx: movie.swf: ends before its End tag\n");
     EXPECT_EQ(FileExists(dir / c.file), c.written);

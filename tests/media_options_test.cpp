@@ -94,17 +94,17 @@ TEST(MediaJson, ItemsOfSoundsVideoAndData) {
   } const cases[] = {
       {"every kind", MixedMovie(),
        R"("items":[)"
-       R"({"tag":"DefineBits2","code":21,"id":1,"file":"movie1.jpg","bytes":16,"status":"written","problem":null},)"
-       R"({"tag":"DefineSound","code":14,"id":2,"file":"movie2.wav","bytes":54,"status":"written","problem":null},)"
-       R"({"tag":"DefineVideoStream","code":60,"id":3,"file":"movie3.flv","bytes":50,"status":"written",)"
+       R"({"tag":"DefineBits2","code":21,"id":1,"symbol":null,"file":"movie1.jpg","bytes":16,"status":"written","problem":null},)"
+       R"({"tag":"DefineSound","code":14,"id":2,"symbol":null,"file":"movie2.wav","bytes":54,"status":"written","problem":null},)"
+       R"({"tag":"DefineVideoStream","code":60,"id":3,"symbol":null,"file":"movie3.flv","bytes":50,"status":"written",)"
        R"("problem":null},)"
-       R"({"tag":"SoundStream","code":19,"id":4,"file":"movie4.wav","bytes":50,"status":"written","problem":null},)"
-       R"({"tag":"SoundStream","code":19,"id":null,"file":"movie.wav","bytes":56,"status":"written",)"
+       R"({"tag":"SoundStream","code":19,"id":4,"symbol":null,"file":"movie4.wav","bytes":50,"status":"written","problem":null},)"
+       R"({"tag":"SoundStream","code":19,"id":null,"symbol":null,"file":"movie.wav","bytes":56,"status":"written",)"
        R"("problem":null},)"
-       R"({"tag":"DefineBits2","code":21,"id":5,"file":"movie5.jpg","bytes":16,"status":"written","problem":null},)"
-       R"({"tag":"DefineBinaryData","code":87,"id":6,"file":"movie6.bin","bytes":3,"status":"written",)"
+       R"({"tag":"DefineBits2","code":21,"id":5,"symbol":null,"file":"movie5.jpg","bytes":16,"status":"written","problem":null},)"
+       R"({"tag":"DefineBinaryData","code":87,"id":6,"symbol":null,"file":"movie6.bin","bytes":3,"status":"written",)"
        R"("problem":null},)"
-       R"({"tag":"VideoFrame","code":61,"id":12,"file":null,"bytes":null,"status":"damaged",)"
+       R"({"tag":"VideoFrame","code":61,"id":12,"symbol":null,"file":null,"bytes":null,"status":"damaged",)"
        R"("problem":"Damaged video: a frame for stream 12, which the movie does not define."}]})"
        "\n"},
       {"damaged",
@@ -121,17 +121,17 @@ TEST(MediaJson, ItemsOfSoundsVideoAndData) {
            .End()
            .Build(),
        R"("items":[)"
-       R"({"tag":"DefineSound","code":14,"id":1,"file":"movie1.wav","bytes":null,"status":"damaged",)"
+       R"({"tag":"DefineSound","code":14,"id":1,"symbol":null,"file":"movie1.wav","bytes":null,"status":"damaged",)"
        R"("problem":"Damaged sound: its data ends early."},)"
-       R"({"tag":"DefineSound","code":14,"id":2,"file":"movie2","bytes":null,"status":"reported",)"
+       R"({"tag":"DefineSound","code":14,"id":2,"symbol":null,"file":"movie2","bytes":null,"status":"reported",)"
        R"("problem":"Sound not written: format 13 is not known."},)"
-       R"({"tag":"SoundStreamBlock","code":19,"id":null,"file":null,"bytes":null,"status":"damaged",)"
+       R"({"tag":"SoundStreamBlock","code":19,"id":null,"symbol":null,"file":null,"bytes":null,"status":"damaged",)"
        R"("problem":"Damaged sound: a stream block with no stream head before it."},)"
-       R"({"tag":"SoundStream","code":19,"id":null,"file":"movie.wav","bytes":48,"status":"written",)"
+       R"({"tag":"SoundStream","code":19,"id":null,"symbol":null,"file":"movie.wav","bytes":48,"status":"written",)"
        R"("problem":"Damaged sound: stream block 1 is cut short; the rest is kept."},)"
-       R"({"tag":"DefineVideoStream","code":60,"id":3,"file":"movie3.flv","bytes":null,"status":"reported",)"
+       R"({"tag":"DefineVideoStream","code":60,"id":3,"symbol":null,"file":"movie3.flv","bytes":null,"status":"reported",)"
        R"("problem":"Video not written: codec 9."},)"
-       R"({"tag":"DefineBinaryData","code":87,"id":4,"file":"movie4.bin","bytes":null,"status":"damaged",)"
+       R"({"tag":"DefineBinaryData","code":87,"id":4,"symbol":null,"file":"movie4.bin","bytes":null,"status":"damaged",)"
        R"("problem":"Damaged data: the tag ends before its data."}]})"
        "\n"},
   };
@@ -697,7 +697,7 @@ TEST(MediaLimits, FourJobsWithinTheLimitOnOpenFiles) {
       files[k] = FilesIn(dir, std::set<std::string>(names.begin(), names.end()));
     }
     EXPECT_EQ(runs[0].exitStatus, 0);
-    EXPECT_EQ(runs[0].errors, "");
+    EXPECT_EQ(runs[0].errors, "zorbx: 4 movies: 1024 videos, 50.8 kB written\n");
     EXPECT_EQ(files[0].size(), 4 * 256u);
     // A few lines of the difference, rather than a thousand.
     EXPECT_TRUE(runs[1].output == runs[0].output) << runs[1].errors.substr(0, 300);

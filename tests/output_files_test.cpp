@@ -548,7 +548,9 @@ TEST(ThingsInTheWayTest, EachKindAtAPicturesNameIsReplacedOrLeftAsItIs) {
 }
 
 // Temporary names of each process's own: two runs that write the same
-// names into one folder at once never take each other's files away.
+// names into one folder at once never take each other's files away. With
+// -n, the second file of a name holds the first one's bytes, and is kept
+// as it stands, whichever process comes to the name second.
 TEST(TwoProcessesTest, WritingTheSameNamesIntoOneFolderAtOnce) {
   constexpr int kPictures = 2000;
   const Bytes movie = PictureMovie(4, Ids(1, kPictures), 300);
@@ -578,13 +580,10 @@ TEST(TwoProcessesTest, WritingTheSameNamesIntoOneFolderAtOnce) {
         const std::string picture = FileOf(StoredPicture(4, static_cast<std::size_t>(i), 300));
         const std::string base = "movie" + std::to_string(i + 1);
         expected[base + ".jpg"] = picture;
-        if (keep) {
-          expected[base + "_2.jpg"] = picture;
-        }
       }
       EXPECT_EQ(TreeDifference(expected, ReadTree(dir / "out")), "");
       if (keep) {
-        // Between them the two reports name every file once.
+        // Each report names every file.
         std::multiset<std::string> named;
         for (const char* report : {"first.txt", "second.txt"}) {
           const Bytes text = ReadFile(dir / report);
@@ -598,6 +597,7 @@ TEST(TwoProcessesTest, WritingTheSameNamesIntoOneFolderAtOnce) {
         }
         std::multiset<std::string> files;
         for (const auto& entry : expected) {
+          files.insert(entry.first);
           files.insert(entry.first);
         }
         EXPECT_TRUE(named == files) << named.size() << " lines for " << files.size() << " files";

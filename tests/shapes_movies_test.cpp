@@ -64,17 +64,18 @@ TEST(ShapeMovies, EachShapeTagGivesItsLinesAndFilesWithShapesOrAll) {
     const char* name;
     std::vector<std::string> options;
     bool shapes;
+    const char* errors;  // what was passed over: a morph shape counts once
   } cases[] = {
-      {"without the option", {}, false},
-      {"with -a alone", {"-a"}, false},
-      {"with --shapes", {"--shapes"}, true},
-      {"with -A", {"-A"}, true},
+      {"without the option", {}, false, "zorbx: movie.swf: 1 sound, 6 shapes not written (-A writes them)\n"},
+      {"with -a alone", {"-a"}, false, "zorbx: movie.swf: 1 sound, 6 shapes not written (-A writes them)\n"},
+      {"with --shapes", {"--shapes"}, true, "zorbx: movie.swf: 1 sound not written (-A writes them)\n"},
+      {"with -A", {"-A"}, true, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MovieRun run = RunOnMovie(movie, c.options);
     EXPECT_EQ(run.exitStatus, 0) << run.errors;
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.errors, c.errors);
     std::vector<std::string> svgs;
     for (const auto& [name, bytes] : run.files) {
       if (name.size() > 4 && name.compare(name.size() - 4, 4, ".svg") == 0) {

@@ -39,6 +39,11 @@ Bytes FillShape(std::uint16_t id, std::uint16_t picture) {
 }
 
 const char kLostOne[] = "zorbx: movie.swf: 1 shape lost a picture fill (-a writes its pictures)\n";
+const char kPictureNotWritten[] = "zorbx: movie.swf: 1 picture not written (-A writes them)\n";
+// The hint, then the picture counted as passed over.
+const char kLostOneNotWritten[] =
+    "zorbx: movie.swf: 1 shape lost a picture fill (-a writes its pictures)\n"
+    "zorbx: movie.swf: 1 picture not written (-A writes them)\n";
 
 TEST(ShapePictures, EachFillLinksWhatTheRunWritesForItsPictureOrIsLeftOut) {
   const Pictures p;
@@ -53,8 +58,14 @@ TEST(ShapePictures, EachFillLinksWhatTheRunWritesForItsPictureOrIsLeftOut) {
     const char* errors;
   } cases[] = {
       {"a lossless picture with -a", kDefineBitsLossless, lossless, {"-a"}, "movie7.png", "4 x 3", ""},
-      {"a lossless picture without -a", kDefineBitsLossless, lossless, {}, "", "", kLostOne},
-      {"a lossless picture with alpha without -a", kDefineBitsLossless2, lossless, {}, "", "", kLostOne},
+      {"a lossless picture without -a", kDefineBitsLossless, lossless, {}, "", "", kLostOneNotWritten},
+      {"a lossless picture with alpha without -a",
+       kDefineBitsLossless2,
+       lossless,
+       {},
+       "",
+       "",
+       kLostOneNotWritten},
       {"a JPEG picture with alpha, its PNG",
        kDefineBitsJpeg3,
        ImageBody(7, Jpeg3Data(p.jpeg.complete, p.alpha)),
@@ -68,14 +79,14 @@ TEST(ShapePictures, EachFillLinksWhatTheRunWritesForItsPictureOrIsLeftOut) {
        {},
        "",
        "",
-       kLostOne},
+       kLostOneNotWritten},
       {"a DefineBitsJPEG4 picture without -a",
        kDefineBitsJpeg4,
        ImageBody(7, Jpeg3Data(p.jpeg.complete, p.alpha, true)),
        {},
        "",
        "",
-       kLostOne},
+       kLostOneNotWritten},
       {"a DefineBitsJPEG4 picture with -a",
        kDefineBitsJpeg4,
        ImageBody(7, Jpeg3Data(p.jpeg.complete, p.alpha, true)),
@@ -110,7 +121,7 @@ TEST(ShapePictures, EachFillLinksWhatTheRunWritesForItsPictureOrIsLeftOut) {
        {},
        "movie7.jpg",
        "4 x 3",
-       ""},
+       "zorbx: movie.swf: 1 picture holds PNG or GIF data under a .jpg name (-a names them by their type)\n"},
       {"PNG data with -a", kDefineBitsJpeg2, ImageBody(7, p.png), {"-a"}, "movie7.png", "4 x 3", ""},
       {"GIF data with -a", kDefineBitsJpeg2, ImageBody(7, p.gif), {"-a"}, "movie7.gif", "6 x 2", ""},
       {"JPEG data whose header does not read",
@@ -135,8 +146,14 @@ TEST(ShapePictures, EachFillLinksWhatTheRunWritesForItsPictureOrIsLeftOut) {
        {},
        "",
        "",
-       ""},
-      {"-l lists the hint as a run gives it", kDefineBitsLossless, lossless, {"-l"}, "", "", kLostOne},
+       kPictureNotWritten},
+      {"-l lists the hint as a run gives it",
+       kDefineBitsLossless,
+       lossless,
+       {"-l"},
+       "",
+       "",
+       kLostOneNotWritten},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,7 +224,8 @@ TEST(ShapePictures, TheHintCountsShapesOnceAMovieAMorphShapeOnce) {
     }
     const MovieRun run = RunOnMovie(movie.End().Build(), {"--shapes"});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.errors, c.errors);
+    // The lossless picture is passed over too, and told as such after the hint.
+    EXPECT_EQ(run.errors, std::string(c.errors) + kPictureNotWritten);
   }
 }
 

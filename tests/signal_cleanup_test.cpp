@@ -250,7 +250,8 @@ TEST(SignalCleanupTest, SigkillLeavesWholeFilesAlone) {
 }
 
 // Wherever the files go, the cleanup finds their folders: the current one,
-// -o's, the movie's own, and two at once.
+// -o's, the movie's own, two at once, and those that -R and --folders make;
+// and the temporary names of files named at the commit (--names).
 TEST(SignalCleanupTest, EverySignalWhereverTheFilesGo) {
   const Bytes movie = [] {
     SwfBuilder builder;
@@ -272,6 +273,9 @@ TEST(SignalCleanupTest, EverySignalWhereverTheFilesGo) {
       {"-o", {"m"}, {"-o", "out"}, {"out"}},
       {"the movie's folder", {"sub/m"}, {}, {"sub"}},
       {"two folders at once", {"a/m", "b/m"}, {"-j", "2"}, {"a", "b"}},
+      {"made by -R", {"a/b/m"}, {"-R", "-o", "out"}, {"out/a/b"}},
+      {"made by --folders", {"a/m"}, {"--folders"}, {"a/m"}},
+      {"--names", {"m"}, {"--names", "-o", "out"}, {"out"}},
   };
   for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
     for (const Case& c : cases) {
@@ -280,9 +284,9 @@ TEST(SignalCleanupTest, EverySignalWhereverTheFilesGo) {
       std::vector<std::string> arguments = c.arguments;
       arguments.insert(arguments.begin(), "-s");
       for (const std::string& name : c.movies) {
-        const std::size_t slash = name.find('/');
+        const std::size_t slash = name.rfind('/');
         if (slash != std::string::npos) {
-          mkdir((dir / name.substr(0, slash)).c_str(), 0777);
+          std::filesystem::create_directories(dir / name.substr(0, slash));
         }
         WriteFile(dir / (name + ".swf"), movie);
         arguments.push_back(name);

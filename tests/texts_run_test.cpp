@@ -90,7 +90,8 @@ TEST(TextsRun, StaticTextsSpellTheirStrings) {
     }
     const MovieRun run = RunOnMovie(movie.End().Build(), {"--texts"});
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(run.errors, "");
+    // The fonts are read for their codes, and not written.
+    EXPECT_EQ(run.errors, "zorbx: movie.swf: 5 fonts not written (-A writes them)\n");
     EXPECT_EQ(run.lines, c.lines);
     EXPECT_EQ(run.files, c.files) << "the texts alone, and no font file";
   }

@@ -1,9 +1,9 @@
 #include "walk/MediaTags.hpp"
 
 #include "binfile/Coding.hpp"
-#include "media/DataType.hpp"
 #include "output/FileWrite.hpp"
 #include "report/Messages.hpp"
+#include "walk/FileTypes.hpp"
 #include "walk/Outcomes.hpp"
 #include "walk/TagCodes.hpp"
 
@@ -270,8 +270,7 @@ void MediaTags::DefineBinaryData(TagData& tag, std::uint32_t code) {
     NoteProblem(item, ItemStatus::kDamaged, Message::kBinaryCutShort);
     return;
   }
-  std::uint8_t head[TagData::kMostPeeked];
-  item.preview.type = DetectedDataType(head, tag.Peek(head, sizeof head));
+  item.wanted = Format("%s%d.%s", baseName_, id, DataExtension(tag));
   RecordResult(WriteFile(item.wanted, plan_, [&](BinaryFile& output) { tag.CopyRest(output); }), item,
                record_);
   // Its bytes are its units: what the movie holds of them is kept.

@@ -10,7 +10,9 @@
 #include "binfile/BinaryFile.hpp"
 #include "decompress/LzmaSource.hpp"
 #include "decompress/ZlibSource.hpp"
+#include "output/Temporaries.hpp"
 #include "report/Report.hpp"
+#include "strlib/TextFunctions.hpp"
 #include "walk/TagWalk.hpp"
 
 namespace {
@@ -120,25 +122,64 @@ MovieName NameMovie(const String& argument) {
   return MovieName{completed, Left(completed, completed.Length() - 4), false};
 }
 
-String ImageBaseName(const String& baseName, const String& outputFolder) {
-  if (outputFolder.Length() == 0) {
-    return baseName;
-  }
-  const char* text = baseName.CStr();
-  int folderLength = 0;  // up to and with the last '/'
-  for (int i = 0; i < baseName.Length(); ++i) {
-    if (text[i] == '/') {
-      folderLength = i + 1;
+bool LaidOut(const String& baseName, const FileLayout& layout, String& laidOut, Message* refusal) {
+  const int folderLength = FolderLength(baseName);  // up to and with the last '/'
+  const String stem = MidFrom(baseName, folderLength + 1);
+  String folder = Left(baseName, folderLength);
+  if (layout.outputFolder.Length() > 0) {
+    folder = Right(layout.outputFolder, 1) == "/" ? layout.outputFolder : layout.outputFolder + "/";
+    if (layout.relative) {
+      const String given = Left(baseName, folderLength);
+      const int parts = FieldCount(given, '/');
+      for (int n = 1; n <= parts; ++n) {
+        const String part = Field(given, n, '/');
+        if (part == "..") {
+          if (refusal != nullptr) {
+            *refusal = Message::kParentInPath;
+          }
+          return false;
+        }
+        if (part.Length() > 0 && part != ".") {
+          folder = folder + part + "/";
+        }
+      }
     }
   }
-  const String file = MidFrom(baseName, folderLength + 1);
-  return Right(outputFolder, 1) == "/" ? outputFolder + file : outputFolder + "/" + file;
+  if (layout.ownFolders) {
+    // A movie named ".." would have its folder above its own.
+    if (stem == "..") {
+      if (refusal != nullptr) {
+        *refusal = Message::kParentAsFolder;
+      }
+      return false;
+    }
+    folder = folder + stem + "/";
+  }
+  laidOut = folder + stem;
+  return true;
+}
+
+String ImageBaseName(const String& baseName, const String& outputFolder) {
+  String laidOut;
+  LaidOut(baseName, FileLayout{outputFolder}, laidOut);
+  return laidOut;
 }
 
 MovieRecord ExtractMovie(const String& argument, const MovieSettings& settings) {
   const MovieName movie = NameMovie(argument);
   MovieRecord record;
   record.name = movie.name;
+  record.listing = settings.walk.plan.list;
+  WalkSettings walk = settings.walk;
+  // A movie whose files would go outside the output folder is not read.
+  Message refusal = Message::kParentInPath;
+  if (!LaidOut(movie.baseName, settings.layout, walk.baseName, &refusal)) {
+    record.status = MovieStatus::kCannotOpen;
+    record.reason = MessageFormat(refusal);
+    record.failed = true;
+    return record;
+  }
+  record.baseName = walk.baseName;
   BinaryFile input;
   if (movie.standardInput) {
     input.OpenStandardInput();
@@ -174,8 +215,6 @@ MovieRecord ExtractMovie(const String& argument, const MovieSettings& settings) 
     return record;
   }
   ReadFrameFields(input, header);
-  WalkSettings walk = settings.walk;
-  walk.baseName = ImageBaseName(movie.baseName, settings.outputFolder);
   const bool walked = WalkTags(input, walk, record);
   if (walked && compression != Compression::kNone && !DecodesToItsEnd(input)) {
     record.EndEarly(MovieStatus::kReadError, SystemReason(input.SystemError()));

@@ -8,14 +8,10 @@
 #include "output/FileWrite.hpp"
 #include "pictures/Picture.hpp"
 #include "pictures/PictureSize.hpp"
+#include "walk/FileTypes.hpp"
 #include "walk/Outcomes.hpp"
 
 namespace {
-
-bool StartsWith(const std::uint8_t* head, std::uint32_t n, const std::uint8_t* signature,
-                std::uint32_t size) {
-  return n >= size && std::equal(signature, signature + size, head);
-}
 
 // The PNG `name` of a picture that `encode(BinaryFile& output)` decodes,
 // kept only when whole.
@@ -58,17 +54,6 @@ PixelSize SizeOf(const PictureResult& picture) {
 }
 
 }  // namespace
-
-const char* PictureExtension(TagData& data) {
-  static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  static constexpr std::uint8_t kGif[] = {'G', 'I', 'F', '8'};
-  std::uint8_t head[TagData::kMostPeeked];
-  const std::uint32_t n = data.Peek(head, sizeof head);
-  if (StartsWith(head, n, kPng, sizeof kPng)) {
-    return "png";
-  }
-  return StartsWith(head, n, kGif, sizeof kGif) ? "gif" : "jpg";
-}
 
 void PictureTags::Announce(Message label, std::uint32_t code, std::uint16_t id, const char* extension) {
   record_.Add(label, code, true, id, Format("%s%d.%s", settings_.baseName, id, extension));
@@ -124,7 +109,9 @@ void PictureTags::DefineBitsJpeg2(TagData& tag, std::uint32_t code) {
   if (!tag.NextWord(id)) {
     return;
   }
-  Announce(Message::kLabelDefineBits2, code, id, settings_.allPictures ? PictureExtension(tag) : "jpg");
+  const char* extension = PictureExtension(tag);
+  Announce(Message::kLabelDefineBits2, code, id, settings_.allPictures ? extension : "jpg");
+  Latest().hiddenType = !settings_.allPictures && std::strcmp(extension, "jpg") != 0;
   handoff_.WriteLatest(tag, [sized = pictures_ != nullptr](TagData& data, const String& name,
                                                            const OutputPlan& plan) {
     return WriteCopy(sized, [&](BinaryFile* back) { return WriteDefineBitsJpeg2(data, name, plan, back); });

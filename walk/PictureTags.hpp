@@ -52,8 +52,4 @@ class PictureTags {
   JpegTables tables_;
 };
 
-// "png" or "gif" for data that begins with those formats' signatures, else
-// "jpg"; the data is peeked at, not taken.
-const char* PictureExtension(TagData& data);
-
 #endif  // ZORBX_WALK_PICTURETAGS_HPP

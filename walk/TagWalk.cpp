@@ -11,6 +11,7 @@
 #include "walk/PictureFiles.hpp"
 #include "walk/PictureTags.hpp"
 #include "walk/ShapeTags.hpp"
+#include "walk/SymbolTags.hpp"
 #include "walk/TagCodes.hpp"
 #include "walk/TagData.hpp"
 #include "walk/TextTags.hpp"
@@ -40,6 +41,7 @@ struct Timeline {
   bool sprite = false;
   std::uint16_t spriteId = 0;
   SoundStream sound;
+  bool headPassedOver = false;  // its stream sound is counted as passed over
 };
 
 class TagWalk {
@@ -65,6 +67,8 @@ class TagWalk {
   // The end of the main timeline's tags: why, when they did not reach End.
   void Ended(BinaryFile& input);
   void DefineSprite(TagData& tag);
+  // A tag of `kind` that the run was not asked for.
+  void PassOver(Kind kind) { ++record_.passedOver[KindIndex(kind)]; }
   // What the shapes and the page know of the pictures, told only when one
   // of them is asked for.
   PictureFiles* PictureFilesIfShapes() {
@@ -138,52 +142,70 @@ bool TagWalk::Walk(BinaryFile& input, Timeline& timeline) {
 
 void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
   const bool main = !timeline.sprite;
-  const bool pictures = main && settings_.allPictures;
+  // Of the picture tags, only those of the main timeline are pictures.
+  const bool pictures = main && settings_.pictures;
+  const bool allPictures = pictures && settings_.allPictures;
   const bool shapes = main && settings_.shapes;
   // Texts need the fonts' codes, which their tags give, even when no font
   // file is asked for.
   const bool fonts = main && (settings_.fonts || settings_.texts);
   const bool texts = main && settings_.texts;
+  // A picture not asked for is still known to the shapes that fill with it.
+  const auto passOverPicture = [&] {
+    if (!main) {
+      return;
+    }
+    PassOver(Kind::kPictures);
+    if (shapes) {
+      pictures_.NotAsked(tag);
+    }
+  };
   switch (code) {
     case kTagDefineBits:
-      if (main) {
+      if (pictures) {
         pictures_.DefineBits(tag, code);
+      } else {
+        passOverPicture();
       }
       break;
     case kTagJpegTables:
-      if (main) {
+      if (pictures) {
         pictures_.JpegTablesTag(tag, code);
       }
       break;
     case kTagDefineBitsJpeg2:
-      if (main) {
+      if (pictures) {
         pictures_.DefineBitsJpeg2(tag, code);
+      } else {
+        passOverPicture();
       }
       break;
     case kTagDefineBitsJpeg3:
-      if (main) {
+      if (pictures) {
         pictures_.DefineBitsJpeg3(tag, code, Message::kLabelDefineBits3, false);
+        // Without -a it has its line, and no file.
+        if (!allPictures) {
+          PassOver(Kind::kPictures);
+        }
+      } else {
+        passOverPicture();
       }
       break;
     case kTagDefineBitsJpeg4:
-      if (pictures) {
+      if (allPictures) {
         pictures_.DefineBitsJpeg3(tag, code, Message::kLabelDefineBits4, true);
-      } else if (shapes) {
-        pictures_.NotAsked(tag);
+      } else {
+        passOverPicture();
       }
       break;
     case kTagDefineBitsLossless:
-      if (pictures) {
-        pictures_.DefineBitsLossless(tag, code, Message::kLabelLossless, 1);
-      } else if (shapes) {
-        pictures_.NotAsked(tag);
-      }
-      break;
     case kTagDefineBitsLossless2:
-      if (pictures) {
-        pictures_.DefineBitsLossless(tag, code, Message::kLabelLossless2, 2);
-      } else if (shapes) {
-        pictures_.NotAsked(tag);
+      if (allPictures) {
+        const bool second = code == kTagDefineBitsLossless2;
+        pictures_.DefineBitsLossless(tag, code, second ? Message::kLabelLossless2 : Message::kLabelLossless,
+                                     second ? 2 : 1);
+      } else {
+        passOverPicture();
       }
       break;
     case kTagDefineShape:
@@ -192,23 +214,33 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
     case kTagDefineShape4:
       if (shapes) {
         shapes_.DefineShape(tag, code, ShapeLabel(code));
+      } else if (main) {
+        PassOver(Kind::kShapes);
       }
       break;
     case kTagDefineMorphShape:
     case kTagDefineMorphShape2:
       if (shapes) {
         shapes_.DefineMorphShape(tag, code, ShapeLabel(code));
+      } else if (main) {
+        PassOver(Kind::kShapes);
       }
       break;
     case kTagDefineSound:
       if (main && settings_.sounds) {
         media_.DefineSound(tag, code);
+      } else if (main) {
+        PassOver(Kind::kSounds);
       }
       break;
     case kTagSoundStreamHead:
     case kTagSoundStreamHead2:
       if (settings_.sounds) {
         media_.StreamHead(tag, timeline.sound);
+      } else if (!timeline.headPassedOver) {
+        // A timeline has one stream sound, whatever heads it has.
+        timeline.headPassedOver = true;
+        PassOver(Kind::kSounds);
       }
       break;
     case kTagSoundStreamBlock:
@@ -217,13 +249,16 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
       }
       break;
     case kTagDefineSprite:
-      if (main && (settings_.sounds || settings_.video)) {
+      // Walked also when its streams are not asked for, to count them.
+      if (main) {
         DefineSprite(tag);
       }
       break;
     case kTagDefineVideoStream:
       if (main && settings_.video) {
         media_.DefineVideoStream(tag);
+      } else if (main) {
+        PassOver(Kind::kVideo);
       }
       break;
     case kTagVideoFrame:
@@ -234,6 +269,8 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
     case kTagDefineBinaryData:
       if (main && settings_.binary) {
         media_.DefineBinaryData(tag, code);
+      } else if (main) {
+        PassOver(Kind::kBinary);
       }
       break;
     case kTagDefineFont:
@@ -241,6 +278,9 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
     case kTagDefineFont3:
       if (fonts) {
         fonts_.DefineFont(tag, code);
+      }
+      if (main && !settings_.fonts) {
+        PassOver(Kind::kFonts);
       }
       break;
     case kTagDefineFontInfo:
@@ -258,16 +298,29 @@ void TagWalk::Tag(std::uint32_t code, TagData& tag, Timeline& timeline) {
       if (fonts) {
         fonts_.DefineFont4(tag, code);
       }
+      if (main && !settings_.fonts) {
+        PassOver(Kind::kFonts);
+      }
       break;
     case kTagDefineText:
     case kTagDefineText2:
       if (texts) {
         texts_.DefineText(tag, code);
+      } else if (main) {
+        PassOver(Kind::kTexts);
       }
       break;
     case kTagDefineEditText:
       if (texts) {
         texts_.DefineEditText(tag, code);
+      } else if (main) {
+        PassOver(Kind::kTexts);
+      }
+      break;
+    case kTagExportAssets:
+    case kTagSymbolClass:
+      if (main) {
+        ReadSymbols(tag, record_);
       }
       break;
     default:

@@ -12,6 +12,7 @@
 
 struct WalkSettings {
   String baseName;           // files are named it, the character id and an extension
+  bool pictures = true;      // the picture tags and the JPEG tables
   bool allPictures = false;  // every picture tag, each with the extension of what it holds
   bool sounds = false;       // DefineSound and each timeline's stream sound
   bool video = false;        // video streams with their frames

@@ -22,6 +22,7 @@ namespace swftest {
 namespace {
 
 constexpr const char* kPython = "/usr/bin/python3";
+constexpr std::uint16_t kSymbolClass = 76;
 
 // Runs `arguments` (python and a script); throws, naming `what`, when it fails.
 void Python(std::vector<std::string> arguments, const std::string& what) {
@@ -115,7 +116,14 @@ Bytes HostileMovie() {
   for (const std::string& text : texts) {
     movie.LongTag(kDefineEditText, EditField(id++, text));
   }
-  return movie.End().Build();
+  // The same texts as the symbols of the fonts and fields, after "sym".
+  Bytes symbols = Word(static_cast<std::uint16_t>(texts.size() + 1));
+  symbols = Concat({symbols, Word(1), Text("sym" + texts[0]), Bytes{0}});
+  id = 10;
+  for (const std::string& text : texts) {
+    symbols = Concat({symbols, Word(id++), Text("sym" + text), Bytes{0}});
+  }
+  return movie.LongTag(kSymbolClass, symbols).End().Build();
 }
 
 Bytes FontToolsOpenType(const TempDir& dir) {

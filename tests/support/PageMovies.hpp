@@ -26,10 +26,11 @@ Bytes EveryKindMovie(const TempDir& dir);
 // in `dir`.
 Bytes FontToolsOpenType(const TempDir& dir);
 
-// The texts of the hostile movie, each held by an edit field (and the
-// first by a font's name): markup, a quote that ends an attribute, a path
-// out of the folder, a script link, bytes that are not UTF-8, and a text of
-// 10,000 characters.
+// The texts of the hostile movie, each held by an edit field and, after
+// "sym", by its symbol name (the first also by a font's name and symbol,
+// the second by the name of a font of no outline): markup, a quote that
+// ends an attribute, a path out of the folder, a script link, bytes that
+// are not UTF-8, and a text of 10,000 characters.
 std::vector<std::string> HostileTexts();
 Bytes HostileMovie();
 

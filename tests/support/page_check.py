@@ -43,6 +43,7 @@ PROBE = r"""
         s => ({src: s.getAttribute('src'), type: s.type, play: a.canPlayType(s.type)}))),
     fonts: faces.map(f => ({family: f.family, status: f.status})),
     samples: [...document.querySelectorAll('.sample')].map(p => p.style.fontFamily),
+    texts: [...document.querySelectorAll('.text')].map(p => p.textContent),
     elements, handlers, links,
     text: document.body.innerText,
   };

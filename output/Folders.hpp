@@ -1,6 +1,6 @@
-// The output folder of a run, made as mkdir -p makes it.
-#ifndef ZORBX_RUN_FOLDERS_HPP
-#define ZORBX_RUN_FOLDERS_HPP
+// The folders that a run's files go into, made as mkdir -p makes them.
+#ifndef ZORBX_OUTPUT_FOLDERS_HPP
+#define ZORBX_OUTPUT_FOLDERS_HPP
 
 #include "strlib/String.hpp"
 
@@ -9,4 +9,4 @@
 // MakeFolders("out/a/b") == 0, and out/a/b is a folder then
 int MakeFolders(const String& folder);
 
-#endif  // ZORBX_RUN_FOLDERS_HPP
+#endif  // ZORBX_OUTPUT_FOLDERS_HPP

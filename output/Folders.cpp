@@ -1,4 +1,4 @@
-#include "run/Folders.hpp"
+#include "output/Folders.hpp"
 
 #include <sys/stat.h>
 
