@@ -3,6 +3,9 @@
 // here, and whole runs: the command line, -l, -j, pages of 500 movies and a
 // page that cannot take its name.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -287,6 +290,12 @@ TEST(HtmlRun, ListingWritesThePageAlone) {
   EXPECT_EQ(ReadTree(dir / "out").size(), 1u);
   const std::string page = AsText(ReadFile(dir / "out/index.html"));
   EXPECT_EQ(page.find("href"), std::string::npos);
+  // The policy that allows no script, object or frame, in the head.
+  EXPECT_NE(page.find("<head>\n<meta charset=\"utf-8\">\n<meta http-equiv=\"Content-Security-Policy\" "
+                      "content=\"default-src 'none'; img-src 'self'; media-src 'self'; font-src 'self'; "
+                      "style-src 'unsafe-inline'\">\n"),
+            std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(Occurrences(page, "<p class=\"bad\">listed</p>"), 2u);
   EXPECT_NE(page.find("<p>Files: 2, "), std::string::npos);
 }
@@ -355,6 +364,32 @@ TEST(HtmlRun, APageThatCannotTakeItsNameFailsTheRun) {
   EXPECT_EQ(run.errors, "zorbx: out/index.html: not a regular file, which is not replaced\n");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(TemporaryFiles(ReadTree(dir / "out")), std::vector<std::string>{});
+}
+
+TEST(HtmlRun, ASignalLeavesNoPageBehind) {
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(stop);
+    TempDir dir;
+    WriteFile(dir / "m.swf", PictureMovie(1, {1}));
+    // A movie that nobody sends: the run waits there, the first page's
+    // body holding the first movie's section.
+    MakeFifo(dir / "f.swf");
+    RunOptions options;
+    options.openFiles = 100;  // too few for files of no name: the body has a temporary name
+    options.timeoutSeconds = 60;
+    ZorbxProcess run(dir.Path(), {"--html", "-o", "out", "m", "f"}, options);
+    while (NamesHolding(dir / "out", ".index.html.zorbx-").empty()) {
+      siginfo_t ended{};
+      ASSERT_FALSE(waitid(P_PID, static_cast<id_t>(run.Pid()), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                   ended.si_pid != 0);
+      usleep(1000);
+    }
+    ASSERT_EQ(kill(run.Pid(), stop), 0);
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.signal, stop) << result.errors;
+    EXPECT_EQ(TemporaryFiles(ReadTree(dir.Path())), std::vector<std::string>{});
+    EXPECT_FALSE(FileExists(dir / "out/index.html"));
+  }
 }
 
 }  // namespace
