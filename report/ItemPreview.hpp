@@ -14,9 +14,8 @@ struct ItemPreview {
   // 0 x 0 when not known.
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  std::uint32_t frames = 0;    // a video's frames written
-  int codec = 0;               // a video's codec number
-  const char* type = nullptr;  // binary data's detected media type
+  std::uint32_t frames = 0;  // a video's frames written
+  int codec = 0;             // a video's codec number
   // A font's sample of characters it has, or a text's first code points;
   // UTF-8 as far as the movie's bytes were.
   std::string sample;

@@ -327,7 +327,7 @@ constexpr Entry kTable[] = {
     {Message::kPageFiles, "Files: %llu, %llu bytes"},
     {Message::kPageDamaged, "Damaged items (damaged, too large or in error): %llu"},
     {Message::kPageMovieFiles, "Files: %s; damaged items: %llu"},
-    {Message::kPageHeader, "%s version %d, %d \xC3\x97 %d pixels, %d frames a second, %d frames"},
+    {Message::kPageHeader, "%s version %d, %d \xC3\x97 %d pixels, %d frames a second, frames: %d"},
     {Message::kPageHeaderShort, "%s version %d"},
     {Message::kPageStatus, "Status: %s"},
     {Message::kPageId, "#%d"},

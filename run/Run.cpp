@@ -67,8 +67,7 @@ void CommitRecord(MovieRecord& record, const OutputPlan& plan, RunNames& names, 
 }
 
 int RunMovies(const Options& options, Output& output) {
-  // Listing writes nothing but the page, which needs its folder.
-  if (options.outputFolder.Length() > 0 && (!options.list || options.html)) {
+  if (options.outputFolder.Length() > 0 && !options.list) {
     const int reason = MakeFolders(options.outputFolder);
     if (reason != 0) {
       output.Diagnostics(
