@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -372,10 +373,13 @@ TEST(HtmlRun, ASignalLeavesNoPageBehind) {
     TempDir dir;
     WriteFile(dir / "m.swf", PictureMovie(1, {1}));
     // A movie that nobody sends: the run waits there, the first page's
-    // body holding the first movie's section.
+    // body holding the first movie's section. The page of an earlier run
+    // stands at its name, so the body has a temporary name, whatever the
+    // limit on open files.
     MakeFifo(dir / "f.swf");
+    std::filesystem::create_directory(dir / "out");
+    WriteFile(dir / "out/index.html", Bytes{'o', 'l', 'd'});
     RunOptions options;
-    options.openFiles = 100;  // too few for files of no name: the body has a temporary name
     options.timeoutSeconds = 60;
     ZorbxProcess run(dir.Path(), {"--html", "-o", "out", "m", "f"}, options);
     while (NamesHolding(dir / "out", ".index.html.zorbx-").empty()) {
@@ -388,7 +392,7 @@ TEST(HtmlRun, ASignalLeavesNoPageBehind) {
     const RunResult result = run.Wait();
     EXPECT_EQ(result.signal, stop) << result.errors;
     EXPECT_EQ(TemporaryFiles(ReadTree(dir.Path())), std::vector<std::string>{});
-    EXPECT_FALSE(FileExists(dir / "out/index.html"));
+    EXPECT_EQ(ReadFile(dir / "out/index.html"), (Bytes{'o', 'l', 'd'}));
   }
 }
 
