@@ -23,6 +23,7 @@ constexpr int kNoProgressOption = 263;
 constexpr int kShapesOption = 264;
 constexpr int kFontsOption = 265;
 constexpr int kTextsOption = 266;
+constexpr int kHtmlOption = 267;
 
 const option kLongOptions[] = {
     {"compressed", no_argument, nullptr, 'z'},
@@ -45,6 +46,7 @@ const option kLongOptions[] = {
     {"folders", no_argument, nullptr, kFoldersOption},
     {"progress", no_argument, nullptr, kProgressOption},
     {"no-progress", no_argument, nullptr, kNoProgressOption},
+    {"html", no_argument, nullptr, kHtmlOption},
     {"writers", required_argument, nullptr, kWritersOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -223,6 +225,9 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
       case kTextsOption:
         line.options.texts = true;
         break;
+      case kHtmlOption:
+        line.options.html = true;
+        break;
       case 'A':
         line.options.allPictures = true;
         line.options.sounds = true;
@@ -281,6 +286,12 @@ CommandLine ParseCommandLine(int argc, const char* const argv[]) {
   // Two readers of one pipe would each get a part of it.
   if (standardInputs > 1 && line.request == Request::kRun) {
     CommandLine wrong = WrongCommandLine(Message::kStandardInputTwice);
+    wrong.request = Request::kWrongMovies;
+    return wrong;
+  }
+  // Without one folder the page's links could not stay inside it.
+  if (line.options.html && line.options.outputFolder.Length() == 0 && line.request == Request::kRun) {
+    CommandLine wrong = WrongCommandLine(Message::kHtmlNeedsFolder);
     wrong.request = Request::kWrongMovies;
     return wrong;
   }

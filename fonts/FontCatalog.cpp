@@ -1,8 +1,11 @@
 #include "fonts/FontCatalog.hpp"
 
+#include <unordered_set>
 #include <utility>
 
 #include "fonts/FontRecords.hpp"
+#include "fonts/FontSample.hpp"
+#include "fonts/Unicode.hpp"
 
 namespace {
 
@@ -111,6 +114,23 @@ bool FontCatalog::Ends(std::size_t handle, TrueTypeEnds& ends) const {
   }
   ends = WriteTrueTypeEnds(fonts_[handle].facts, fonts_[handle].naming);
   return true;
+}
+
+std::string FontCatalog::SampleOf(std::size_t handle, std::size_t most) const {
+  std::string sample;
+  if (handle >= fonts_.size()) {
+    return sample;
+  }
+  std::unordered_set<std::uint16_t> seen;
+  for (const std::uint16_t code : fonts_[handle].naming.codes) {
+    if (seen.size() >= most) {
+      break;
+    }
+    if (ShowsInSample(code) && seen.insert(code).second) {
+      AppendUtf8(sample, code);
+    }
+  }
+  return sample;
 }
 
 const std::vector<std::uint16_t>* FontCatalog::CodesOf(std::uint16_t id) const {

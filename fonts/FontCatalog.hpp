@@ -70,6 +70,12 @@ class FontCatalog {
   // has not defined font `id`.
   const std::vector<std::uint16_t>* CodesOf(std::uint16_t id) const;
 
+  // Up to `most` characters that the file of `handle` maps, as UTF-8, each
+  // once and in glyph order: those that show (ShowsInSample); empty for a
+  // font with none (or a handle it never gave).
+  // SampleOf(h, 3) == "ABC" for a font of the codes 'A', 'B', 'A', ' ', 'C', 'D'
+  std::string SampleOf(std::size_t handle, std::size_t most) const;
+
  private:
   struct Entry {
     TrueTypeFacts facts;

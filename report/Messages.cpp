@@ -205,6 +205,7 @@ constexpr Entry kTable[] = {
     {Message::kKindFonts, "fonts"},
     {Message::kKindTexts, "texts"},
     {Message::kStandardInputTwice, "'-' (standard input) may be given only once"},
+    {Message::kHtmlNeedsFolder, "--html needs -o DIR"},
     {Message::kHelp,
      "Usage: zorbx [options] <movie>...\n"
      "Prints a report of each SWF movie's header and writes the JPEG pictures that it stores\n"
@@ -242,6 +243,8 @@ constexpr Entry kTable[] = {
      "  -j, --jobs=N           read up to N movies at once (0: one per core); the output is\n"
      "                         that of one at a time\n"
      "      --json             report each movie as one line of JSON instead of text\n"
+     "      --html             also write DIR/index.html, a page of everything the run wrote\n"
+     "                         (and index-2.html, ... past 500 movies); needs -o DIR\n"
      "      --writers=N        write each movie's files on N threads beside its reading\n"
      "                         (0: none; by default up to 4, as the cores allow)\n"
      "      --progress         show the progress of many movies on standard error even\n"
@@ -282,6 +285,62 @@ constexpr Entry kTable[] = {
     {Message::kItemTooLarge, "too large"},
     {Message::kItemError, "error"},
     {Message::kItemUnchanged, "unchanged"},
+    {Message::kPageStart,
+     "<!DOCTYPE html>\n"
+     "<html lang=\"en\">\n"
+     "<head>\n"
+     "<meta charset=\"utf-8\">\n"
+     "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src 'self'; "
+     "media-src 'self'; font-src 'self'; style-src 'unsafe-inline'\">\n"
+     "<meta name=\"referrer\" content=\"no-referrer\">\n"
+     "<meta name=\"viewport\" content=\"width=device-width\">\n"
+     "<title>%s</title>\n"
+     "<style>\n%s</style>\n"
+     "</head>\n"
+     "<body>\n"},
+    {Message::kPageTitle, "Zorbel Extractor: what the run wrote, page %llu of %llu"},
+    {Message::kPageStyle,
+     "body{font:14px/1.4 sans-serif;margin:1em;color:#222;background:#fafafa}\n"
+     "h1{font-size:1.4em}h2{font-size:1.15em;margin:0 0 .3em;overflow-wrap:anywhere}\n"
+     "nav a{margin-right:.5em}\n"
+     ".summary,section{background:#fff;border:1px solid #ddd;border-radius:4px;padding:.6em;margin:0 0 1em}\n"
+     ".summary p,section>p{margin:.2em 0}\n"
+     ".bad{color:#a00}\n"
+     ".grid{display:flex;flex-wrap:wrap;gap:.6em;margin-top:.5em}\n"
+     ".item{width:180px;border:1px solid #e3e3e3;border-radius:4px;padding:.4em;overflow:hidden;"
+     "overflow-wrap:anywhere}\n"
+     ".item.bad{border-color:#d88;background:#fff4f4}\n"
+     ".item p{margin:.15em 0;font-size:12px}\n"
+     ".view{min-height:1em;text-align:center}\n"
+     ".view img{background:#eee;border:1px solid #ccc}\n"
+     ".view audio{width:100%}\n"
+     ".sample{font-size:22px;text-align:left}\n"
+     ".text{white-space:pre-wrap;text-align:left;max-height:12em;overflow:auto;font-size:12px}\n"
+     ".symbol{font-style:italic;max-height:4.5em;overflow:auto}\n"},
+    {Message::kPageHeading, "What the run wrote"},
+    {Message::kPagePages, "Pages:"},
+    {Message::kPagePrevious, "previous"},
+    {Message::kPageNext, "next"},
+    {Message::kPageEnd, "</body>\n</html>\n"},
+    {Message::kPageSummary, "The run"},
+    {Message::kPageMovies, "Movies: %llu"},
+    {Message::kPageFiles, "Files: %llu, %llu bytes"},
+    {Message::kPageDamaged, "Damaged items (damaged, too large or in error): %llu"},
+    {Message::kPageMovieFiles, "Files: %s; damaged items: %llu"},
+    {Message::kPageHeader, "%s version %d, %d \xC3\x97 %d pixels, %d frames a second, frames: %d"},
+    {Message::kPageHeaderShort, "%s version %d"},
+    {Message::kPageStatus, "Status: %s"},
+    {Message::kPageId, "#%d"},
+    {Message::kPageBytes, "%llu bytes"},
+    {Message::kPageVideo, "%s, %d \xC3\x97 %d, %u frames"},
+    {Message::kPageCodec, "codec %d"},
+    {Message::kCodecH263, "Sorenson H.263"},
+    {Message::kCodecScreen, "Screen video"},
+    {Message::kCodecVp6, "VP6"},
+    {Message::kCodecVp6Alpha, "VP6 with alpha"},
+    {Message::kCodecScreen2, "Screen video 2"},
+    {Message::kPageType, "Type: %s"},
+    {Message::kPageNoCharacters, "(no character to show)"},
 };
 
 constexpr bool InOrder() {

@@ -88,7 +88,7 @@ enum class Message {
   kShapeFillTypeUnknown,  // the fill type
   kShapeEndEdgesMismatch,
   kShapeTooLarge,  // the tag's length in bytes
-  kSoundCut,  // a file kept with what was whole before the cut
+  kSoundCut,       // a file kept with what was whole before the cut
   kVideoCut,
   kBinaryCut,
   kPartBlock,
@@ -176,10 +176,10 @@ enum class Message {
   kHours,         // hours, minutes and seconds
   kProgressDraw,  // the line with its "zorbx: ", drawn over the one before on a terminal
   kProgressErase,
-  kLostFillOne,        // the movie
-  kLostFillMany,       // the movie and how many
-  kNoOutputFolder,     // the folder
-  kReportLost,         // the reason
+  kLostFillOne,     // the movie
+  kLostFillMany,    // the movie and how many
+  kNoOutputFolder,  // the folder
+  kReportLost,      // the reason
   kUnknownWriteError,
   kVersionLine,    // --version: the version
   kUnknownOption,  // the option as written
@@ -202,6 +202,7 @@ enum class Message {
   kKindFonts,
   kKindTexts,
   kStandardInputTwice,
+  kHtmlNeedsFolder,
   kHelp,  // --help: the whole text, on several lines
   // The JSON report: its keys, then the names of the statuses.
   kKeyMovie,
@@ -233,6 +234,35 @@ enum class Message {
   kItemTooLarge,
   kItemError,
   kItemUnchanged,
+  // The page of the run (--html): its frame, the summary, each movie's
+  // section and each item's block.
+  kPageStart,  // the title, then the page's style
+  kPageTitle,  // the page and how many there are
+  kPageStyle,
+  kPageHeading,
+  kPagePages,  // before the links to the pages
+  kPagePrevious,
+  kPageNext,
+  kPageEnd,
+  kPageSummary,      // the summary's heading
+  kPageMovies,       // how many
+  kPageFiles,        // how many, and their bytes
+  kPageDamaged,      // how many
+  kPageMovieFiles,   // the movie's files by kind and its items damaged
+  kPageHeader,       // the signature, version, frame area's size in pixels, rate and frames
+  kPageHeaderShort,  // the signature and version
+  kPageStatus,       // the movie's status
+  kPageId,           // the character id
+  kPageBytes,        // how many
+  kPageVideo,        // the codec, the frame's width and height, and the frames
+  kPageCodec,        // a codec's number, for one with no name
+  kCodecH263,
+  kCodecScreen,
+  kCodecVp6,
+  kCodecVp6Alpha,
+  kCodecScreen2,
+  kPageType,          // binary data's media type
+  kPageNoCharacters,  // a font with no character to show
 };
 
 // The printf format of `message`; its arguments are those named above.

@@ -14,6 +14,7 @@
 
 #include "output/FileError.hpp"
 #include "output/OutputFile.hpp"
+#include "report/ItemPreview.hpp"
 #include "report/Kinds.hpp"
 #include "report/Messages.hpp"
 #include "strlib/String.hpp"
@@ -109,6 +110,7 @@ struct Item {
   // What its file takes from earlier ones at the commit; none for most.
   std::unique_ptr<FileMend> mend;
   std::uint64_t bytes = 0;  // the file's size as written, or the tables' length
+  ItemPreview preview;
   ItemStatus status = ItemStatus::kWritten;
   // The line after this one: a file that failed (kErrorCreating,
   // kErrorWriting, with its reason), or a problem of the data.
@@ -189,7 +191,7 @@ struct MovieRecord {
     }
     for (const Item& item : items) {
       bytes += sizeof(Item) + Bytes(item.wanted) + Bytes(item.file) + Bytes(item.problemLine) +
-               (item.mend ? item.mend->HeldBytes() : 0);
+               item.preview.sample.size() + (item.mend ? item.mend->HeldBytes() : 0);
     }
     return bytes;
   }

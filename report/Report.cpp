@@ -4,6 +4,8 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "report/Utf8Text.hpp"
+
 namespace {
 
 std::string Text(const String& text) { return text.CStr(); }
@@ -13,50 +15,13 @@ bool IsFileFailure(const Item& item) {
   return item.problem == Message::kErrorCreating || item.problem == Message::kErrorWriting;
 }
 
-// The line that follows an item's own.
+}  // namespace
+
 std::string ProblemLine(const Item& item) {
   return IsFileFailure(item) ? MessageFormat(item.problem) : item.problemLine.CStr();
 }
 
-// Each byte that does not belong to a well-formed UTF-8 sequence becomes U+FFFD.
-std::string ValidUtf8(const std::string& text) {
-  std::string valid;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    unsigned low = 0x80;
-    unsigned high = 0xBF;  // the range of the second byte, which rules out overlong forms and surrogates
-    if (lead < 0x80) {
-      length = 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      low = lead == 0xE0 ? 0xA0 : 0x80;
-      high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      low = lead == 0xF0 ? 0x90 : 0x80;
-      high = lead == 0xF4 ? 0x8F : 0xBF;
-    }
-    bool whole = length > 0 && i + length <= text.size();
-    for (std::size_t k = 1; whole && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      whole = k == 1 ? next >= low && next <= high : next >= 0x80 && next <= 0xBF;
-    }
-    if (whole) {
-      valid.append(text, i, length);
-      i += length;
-    } else {
-      valid += "\xEF\xBF\xBD";
-      ++i;
-    }
-  }
-  return valid;
-}
-
-Message StatusName(MovieStatus status) {
+Message MovieStatusName(MovieStatus status) {
   switch (status) {
     case MovieStatus::kOk:
       break;
@@ -95,8 +60,6 @@ Message ItemStatusName(const Item& item, bool listing) {
   }
   return Message::kItemWritten;
 }
-
-}  // namespace
 
 String SystemReason(int systemError) {
   switch (systemError) {
@@ -170,7 +133,7 @@ std::string JsonReport(const MovieRecord& record) {
   using json = nlohmann::ordered_json;
   json movie = json::object();
   movie[Text(Message::kKeyMovie)] = ValidUtf8(Text(record.name));
-  movie[Text(Message::kKeyStatus)] = Text(StatusName(record.status));
+  movie[Text(Message::kKeyStatus)] = Text(MovieStatusName(record.status));
   movie[Text(Message::kKeyReason)] =
       record.reason.Length() > 0 ? json(ValidUtf8(Text(record.reason))) : json(nullptr);
   if (record.headerRead) {

@@ -16,6 +16,15 @@ std::string TextReport(const MovieRecord& record);
 // The report of one movie as one line of JSON. Texts that are not UTF-8
 // have each stray byte as U+FFFD.
 std::string JsonReport(const MovieRecord& record);
+// The line that follows `item`'s own in the report, for an item that has
+// a problem.
+std::string ProblemLine(const Item& item);
+// The names that the JSON report gives the statuses: of a movie, and of an
+// item of a run that lists with `listing`.
+// MovieStatusName(MovieStatus::kCut) == Message::kMovieCut
+Message MovieStatusName(MovieStatus status);
+Message ItemStatusName(const Item& item, bool listing);
+
 // "zorbx: ..." lines for every failure of the movie, in the order they met it.
 std::string DiagnosticLines(const MovieRecord& record);
 

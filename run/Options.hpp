@@ -33,6 +33,7 @@ struct Options {
   bool noClobber = false;    // never replace a file
   bool list = false;         // write nothing
   bool json = false;         // the report as JSON lines
+  bool html = false;  // also the page of the run, index.html in the output folder
   ProgressMode progress = ProgressMode::kWhenTerminal;
   int jobs = 1;      // movies read at once; 0 for one per core
   int writers = -1;  // threads writing a movie's files; -1 for as many as the cores allow

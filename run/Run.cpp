@@ -9,6 +9,7 @@
 #include "output/Folders.hpp"
 #include "output/SymbolNames.hpp"
 #include "output/WriterPool.hpp"
+#include "report/HtmlPages.hpp"
 #include "report/Report.hpp"
 #include "report/Summary.hpp"
 #include "run/InOrder.hpp"
@@ -91,6 +92,7 @@ int RunMovies(const Options& options, Output& output) {
   settings.walk.shapes = asked(Kind::kShapes, options.shapes);
   settings.walk.fonts = asked(Kind::kFonts, options.fonts);
   settings.walk.texts = asked(Kind::kTexts, options.texts);
+  settings.walk.preview = options.html;
   settings.walk.plan = plan;
   const int cores = CoresAvailable();
   // The readers come first: they gain the most.
@@ -108,6 +110,11 @@ int RunMovies(const Options& options, Output& output) {
   }
   settings.walk.pool = pool.get();
   RunNames names;
+  std::unique_ptr<HtmlPages> pages;
+  if (options.html) {
+    pages = std::make_unique<HtmlPages>(options.outputFolder, options.movies.size(), options.list,
+                                        options.noClobber);
+  }
   int status = kExitOk;
   // The files of the movie to be reported next are committed as they are
   // final, by its walk, so that only files that wait for an earlier movie's
@@ -153,8 +160,19 @@ int RunMovies(const Options& options, Output& output) {
         }
         counts.Add(record);
         progress.Update(counts);
+        if (pages) {
+          pages->Add(record);
+        }
       });
   progress.Stop();
+  if (pages) {
+    String page;
+    FileError error;
+    if (!pages->Finish(names, page, error)) {
+      output.Diagnostics(DiagnosticLine(page + ": " + FileReason(error)));
+      status = kExitFailure;
+    }
+  }
   if (options.movies.size() >= 2) {
     output.Diagnostics(DiagnosticLine(SummaryText(counts, options.list)));
   }

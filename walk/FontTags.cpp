@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "binfile/Coding.hpp"
+#include "fonts/FontSample.hpp"
 #include "output/FileWrite.hpp"
 #include "walk/Outcomes.hpp"
 #include "walk/TagCodes.hpp"
@@ -234,6 +235,10 @@ void FontTags::DefineFont4(TagData& tag, std::uint32_t code) {
                                              static_cast<std::uint32_t>(font.dataLength));
                          }),
                record_.items.back(), record_);
+  if (settings_.preview && record_.items.back().KeepsFile()) {
+    record_.items.back().preview.sample =
+        OpenTypeSample(body.data() + font.dataOffset, font.dataLength, kPreviewFontCharacters);
+  }
 }
 
 void FontTags::Finish() {
@@ -252,6 +257,9 @@ void FontTags::Finish() {
       FileError error;
       const bool closed = file.Finish(error);
       RecordResult(Finished(file, closed, error), record_.items[font.item], record_);
+      if (settings_.preview) {
+        record_.items[font.item].preview.sample = catalog_.SampleOf(font.handle, kPreviewFontCharacters);
+      }
     }
     font.file.reset();
     open_.Give();

@@ -47,6 +47,11 @@ void Handoff::Record(Written written, std::size_t index) {
   NotePictureProblem(written.picture, item);
   if (pictures_ != nullptr && whole && item.status == ItemStatus::kWritten) {
     pictures_->Sized(item.id, index, written.size);
+    // An SVG goes this way too, with no size of its own to give.
+    if (written.size.width > 0 || written.size.height > 0) {
+      item.preview.width = written.size.width;
+      item.preview.height = written.size.height;
+    }
   }
 }
 

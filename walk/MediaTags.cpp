@@ -209,6 +209,10 @@ void MediaTags::VideoFrame(TagData& tag, std::uint32_t code) {
     record_.Add(Message::kLabelDefineVideoStream, kTagDefineVideoStream, true, id,
                 Format("%s%d.flv", baseName_, id));
     video.item = record_.items.size() - 1;
+    ItemPreview& preview = record_.items.back().preview;
+    preview.width = video.info.width;
+    preview.height = video.info.height;
+    preview.codec = video.info.codec;
     if (!VideoCodecKnown(video.info.codec)) {
       MediaResult unknown;
       unknown.problem = MediaProblem::kUnknownCodec;
@@ -220,8 +224,9 @@ void MediaTags::VideoFrame(TagData& tag, std::uint32_t code) {
       video.writer = std::make_unique<VideoStreamWriter>(video.info, video.file->File());
     }
   }
-  if (video.writer) {
-    video.writer->WriteFrame(DecodeFixed16(fields + 2), tag, tag.Remaining());
+  if (video.writer &&
+      video.writer->WriteFrame(DecodeFixed16(fields + 2), tag, tag.Remaining()) == MediaProblem::kNone) {
+    ++record_.items[video.item].preview.frames;
   }
 }
 

@@ -65,6 +65,8 @@ void PictureTags::Announce(Message label, std::uint32_t code, std::uint16_t id, 
 void PictureTags::Sized(PixelSize size) {
   if (pictures_ != nullptr && Latest().status == ItemStatus::kWritten) {
     pictures_->Sized(Latest().id, record_.items.size() - 1, size);
+    Latest().preview.width = size.width;
+    Latest().preview.height = size.height;
   }
 }
 

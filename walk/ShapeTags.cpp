@@ -1,5 +1,7 @@
 #include "walk/ShapeTags.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "binfile/Coding.hpp"
@@ -32,6 +34,17 @@ void NoteShapeProblem(const ShapeStatus& status, Item& item) {
   }
   item.DataProblem(ItemStatus::kDamaged, Message::kShapeRecordsEndEarly,
                    MessageFormat(Message::kShapeRecordsEndEarly));
+}
+
+// The size of `bounds` in whole pixels, rounded up, as a thumbnail of the
+// shape's SVG takes it.
+void SizeFrom(const ShapeRect& bounds, Item& item) {
+  const auto pixels = [](std::int32_t low, std::int32_t high) {
+    const std::int64_t twips = std::max<std::int64_t>(0, std::int64_t{high} - low);
+    return static_cast<std::uint32_t>((twips + 19) / 20);
+  };
+  item.preview.width = pixels(bounds.xMin, bounds.xMax);
+  item.preview.height = pixels(bounds.yMin, bounds.yMax);
 }
 
 }  // namespace
@@ -85,6 +98,7 @@ void ShapeTags::DefineShape(TagData& tag, std::uint32_t code, Message label) {
   // Each form is let go once the next is made, so that a large shape is
   // held about twice at most, not three times.
   body = std::vector<std::uint8_t>();
+  SizeFrom(shape.bounds, Latest());
   SvgDocument svg = WriteShapeSvg(shape, links_->Lookup());
   shape = VectorShape();
   if (links_->LostForWantOfA()) {
@@ -108,6 +122,8 @@ void ShapeTags::DefineMorphShape(TagData& tag, std::uint32_t code, Message label
     return;
   }
   body = std::vector<std::uint8_t>();
+  SizeFrom(morph.startBounds, Latest());
+  const ShapeRect endBounds = morph.endBounds;
   MorphSvgs svgs = WriteMorphShapeSvgs(morph, links_->Lookup());
   morph = MorphShape();
   if (links_->LostForWantOfA()) {
@@ -115,5 +131,6 @@ void ShapeTags::DefineMorphShape(TagData& tag, std::uint32_t code, Message label
   }
   Write(std::move(svgs.start));
   Announce(label, code, id, "_end");
+  SizeFrom(endBounds, Latest());
   Write(std::move(svgs.end));
 }

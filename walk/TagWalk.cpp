@@ -69,8 +69,11 @@ class TagWalk {
   void DefineSprite(TagData& tag);
   // A tag of `kind` that the run was not asked for.
   void PassOver(Kind kind) { ++record_.passedOver[KindIndex(kind)]; }
-  // What the shapes know of the pictures, told only when shapes are read.
-  PictureFiles* PictureFilesIfShapes() { return settings_.shapes ? &pictureFiles_ : nullptr; }
+  // What the shapes and the page know of the pictures, told only when one
+  // of them is asked for.
+  PictureFiles* PictureFilesIfShapes() {
+    return settings_.shapes || settings_.preview ? &pictureFiles_ : nullptr;
+  }
 
   const WalkSettings& settings_;
   MovieRecord& record_;

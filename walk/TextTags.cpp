@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "output/FileWrite.hpp"
+#include "report/Utf8Text.hpp"
 #include "walk/Outcomes.hpp"
 #include "walk/TagCodes.hpp"
 #include "walk/WholeTag.hpp"
@@ -57,6 +58,9 @@ void TextTags::Write(const TextResult& text, Message label, std::uint32_t code, 
   if (!text.keep) {
     item.DataProblem(ItemStatus::kDamaged, message, line);
     return;
+  }
+  if (settings_.preview) {
+    item.preview.sample = FirstCodePoints(text.text, kPreviewCodePoints);
   }
   RecordResult(WriteFile(item.wanted, settings_.plan,
                          [&](BinaryFile& output) {

@@ -20,6 +20,7 @@ struct WalkSettings {
   bool shapes = false;       // shapes and morph shapes, as SVG
   bool fonts = false;        // embedded fonts, as TrueType (or their OpenType data as stored)
   bool texts = false;        // static texts and edit fields' initial texts
+  bool preview = false;      // each item's preview for the page of the run (--html)
   OutputPlan plan;
   // Where files that are copies of a tag's data are written, while the walk
   // goes on; none: by the walk itself.
