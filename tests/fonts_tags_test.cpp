@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fonts/FontCatalog.hpp"
+#include "tests/support/FontMovies.hpp"
 #include "tests/support/FontReading.hpp"
 #include "tests/support/FontTags.hpp"
 #include "tests/support/FreeTypeFace.hpp"
@@ -28,20 +29,6 @@ GlyphPath Square(std::int32_t a, std::int32_t b, bool clockwiseOnScreen) {
     return GlyphPath{a, -b, {LineStep(b, -b), LineStep(b, -a), LineStep(a, -a), LineStep(a, -b)}};
   }
   return GlyphPath{a, -b, {LineStep(a, -a), LineStep(b, -a), LineStep(b, -b), LineStep(a, -b)}};
-}
-
-GlyphOutline Scaled(GlyphOutline outline, std::int32_t k) {
-  for (GlyphPath& p : outline) {
-    p.x *= k;
-    p.y *= k;
-    for (GlyphStep& s : p.steps) {
-      s.cx *= k;
-      s.cy *= k;
-      s.x *= k;
-      s.y *= k;
-    }
-  }
-  return outline;
 }
 
 // A ring whose hole turns the same way as its outside.
@@ -126,8 +113,8 @@ TEST(FontTagsTest, EveryFontTagGivesTheFileItsFieldsSay) {
   Font2Spec fine;
   fine.id = 6;
   fine.name = "Zorbel Fine";
-  fine.glyphs = {GlyphRecords(Scaled(kRing, 20)), GlyphRecords(kFineTriangle), kOneByteSpace};
-  fine.outlines = {Scaled(kRing, 20), kFineTriangle, {}};
+  fine.glyphs = {GlyphRecords(ScaledOutline(kRing, 20)), GlyphRecords(kFineTriangle), kOneByteSpace};
+  fine.outlines = {ScaledOutline(kRing, 20), kFineTriangle, {}};
   fine.codes = {'x', 'y', ' '};
   fine.layout = FontLayout{18010, 4010, -30, {20490, 10, -10}, {{'x', 'y', -30}}};
   define(75, DefineFont2Body(fine));
